@@ -1,7 +1,3 @@
-#include "platform/engine/Engine.h"
+#include "app/App.h"
 
-int main(int argc, char** argv) {
-    meadow::Engine engine;
-    engine.RunFrames(1);
-    return 0;
-}
+int main(int argc, char** argv) { return meadow::App::Main(argc, argv); }

@@ -1,0 +1,127 @@
+#include "app/App.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/CheckData.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Window.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "scenes/GameScenes.h"
+
+namespace meadow {
+namespace {
+
+volatile std::sig_atomic_t signalled = 0;
+
+void OnSignal(int) { signalled = 1; }
+
+}  // namespace
+
+int App::Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options options;
+    std::string error;
+    if (!ParseOptions(args, options, error)) {
+        std::fprintf(stderr, "meadow: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    return Run(options);
+}
+
+int App::Run(const Options& options) {
+    if (options.checkData) {
+        std::vector<std::string> problems = CheckData();
+        for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+        if (problems.empty()) std::printf("data: all content files are valid\n");
+        return problems.empty() ? 0 : 1;
+    }
+
+    if (!options.dataDir.empty()) DataFolder::SetOverride(options.dataDir);
+    std::string reason;
+    if (!DataFolder::Ensure(reason)) {
+        std::fprintf(stderr, "meadow: unusable data folder: %s\n", reason.c_str());
+        return 2;
+    }
+    Log::SetFile(DataFolder::Path() + "/meadow.log");
+    Log::Info("Meadow starting, data folder " + DataFolder::Path());
+
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+
+    Random::InitState(options.seed ? *options.seed : unsigned(std::random_device{}()));
+    PlayerPrefs::Open();
+
+    Engine engine;
+    Window window;
+    bool wantsPicture = !options.screenshotFile.empty();
+    bool headless = options.headless && !wantsPicture;
+    WindowOptions wo;
+    wo.headless = headless;
+    wo.width = options.width;
+    wo.height = options.height;
+    if (!window.Open(wo)) {
+        Log::Error("No window could be opened; running headless");
+        wo.headless = true;
+        window.Open(wo);
+    }
+    engine.isHeadless = window.isHeadless();
+    window.onQuit = [&] { engine.RequestQuit(); };
+    window.onPause = [&](bool paused) { engine.SendApplicationPause(paused); };
+    window.onFocus = [&](bool focused) { engine.SendApplicationFocus(focused); };
+
+    GameScenes::Register(engine, options);
+    if (!GameScenes::Start(engine, options)) {
+        PlayerPrefs::Close();
+        return 1;
+    }
+
+    // Headless runs, screenshots and simulations use a fixed frame time, so game
+    // time is the same on every machine; a window runs on real time.
+    bool fixedTime = window.isHeadless() || wantsPicture || options.autoplay.has_value();
+    long frame = 0;
+    window.WaitForNextFrame(0);
+    while (!engine.quitRequested()) {
+        if (signalled) {
+            Log::Info("Signal received, saving and quitting");
+            break;
+        }
+        window.PumpEvents();
+        if (engine.quitRequested()) break;
+        double dt = fixedTime ? engine.headlessFrameTime
+                              : window.WaitForNextFrame(window.isHeadless() ? 0 : engine.targetFrameRate);
+        if (fixedTime && !window.isHeadless() && !wantsPicture) window.WaitForNextFrame(0);
+        window.BeginFrame();
+        engine.Frame(float(dt));
+        window.EndFrame();
+        ++frame;
+        if (wantsPicture && Time::time() + 1e-6 >= options.at) {
+            bool ok = window.Screenshot(options.screenshotFile);
+            if (ok) Log::Info("Screenshot written to " + options.screenshotFile);
+            engine.RequestQuit();
+            break;
+        }
+        if (GameScenes::Done(engine, options)) break;
+        window.SwapBuffers();
+        if (options.frames && frame >= *options.frames) break;
+    }
+    engine.SendApplicationQuit();
+    PlayerPrefs::Save();
+    Log::Info("Meadow stopped after " + std::to_string(frame) + " frames");
+    PlayerPrefs::Close();
+    return 0;
+}
+
+}  // namespace meadow

@@ -1,0 +1,49 @@
+#include "app/CheckData.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "core/GameData.h"
+#include "platform/storage/Resources.h"
+
+namespace meadow {
+
+std::vector<std::string> CheckData() {
+    std::vector<std::string> problems;
+    std::string root = Resources::Root();
+    if (root.empty()) {
+        problems.push_back("data: no data folder found (set MEADOW_DATA_DIR or keep data/ next to the program)");
+        return problems;
+    }
+    // Every file must at least parse; the tables are then checked field by field.
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& p : files) {
+        std::string rel = fs::relative(p, root).generic_string();
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (p.extension() == ".json") {
+            try {
+                (void)nlohmann::json::parse(ss.str());
+            } catch (const nlohmann::json::parse_error& e) {
+                problems.push_back(rel + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+            }
+        } else if (p.extension() == ".xml") {
+            pugi::xml_document doc;
+            pugi::xml_parse_result r = doc.load_string(ss.str().c_str());
+            if (!r) problems.push_back(rel + ": not valid XML (" + r.description() + " at byte " +
+                                       std::to_string(r.offset) + ")");
+        }
+    }
+    for (std::string& p : CheckGameData()) problems.push_back(std::move(p));
+    return problems;
+}
+
+}  // namespace meadow

@@ -1,0 +1,105 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace meadow {
+namespace {
+
+bool ToLong(const std::string& s, long& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtol(s.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+bool ToDouble(const std::string& s, double& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtod(s.c_str(), &end);
+    return errno == 0 && *end == '\0' && v == v;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: meadow [options]\n"
+           "  --headless            run without a window (no GPU, no display)\n"
+           "  --frames N            stop after N frames\n"
+           "  --seed S              fix every random draw (same run every time)\n"
+           "  --data-dir DIR        keep saves and logs in DIR instead of $XDG_DATA_HOME/meadow\n"
+           "  --scene NAME          start in scene NAME (for example Demo)\n"
+           "  --screenshot FILE     write the frame at --at seconds as a PNG file, then quit\n"
+           "  --at SECONDS          game time of the screenshot (default 0)\n"
+           "  --autoplay SECONDS    let the built-in player play for that many game seconds\n"
+           "  --size WxH            window size in pixels (default: fit the screen, 9:16)\n"
+           "  --check-data          validate every content file of data/ and exit\n"
+           "  --help                show this text\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--check-data") {
+            o.checkData = true;
+        } else if (a == "--frames") {
+            long n;
+            if (!value(v)) return false;
+            if (!ToLong(v, n) || n < 0) return error = "--frames needs a whole number of frames, got '" + v + "'", false;
+            o.frames = n;
+        } else if (a == "--seed") {
+            long n;
+            if (!value(v)) return false;
+            if (!ToLong(v, n) || n < 0 || n > 4294967295L)
+                return error = "--seed needs a whole number from 0 to 4294967295, got '" + v + "'", false;
+            o.seed = unsigned(n);
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) return error = "--data-dir needs a folder", false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) return false;
+        } else if (a == "--at") {
+            double d;
+            if (!value(v)) return false;
+            if (!ToDouble(v, d) || d < 0) return error = "--at needs seconds (0 or more), got '" + v + "'", false;
+            o.at = d;
+        } else if (a == "--autoplay") {
+            double d;
+            if (!value(v)) return false;
+            if (!ToDouble(v, d) || d < 0) return error = "--autoplay needs seconds (0 or more), got '" + v + "'", false;
+            o.autoplay = d;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            long w, h;
+            if (x == std::string::npos || !ToLong(v.substr(0, x), w) || !ToLong(v.substr(x + 1), h) || w < 90 ||
+                h < 160 || w > 8192 || h > 8192)
+                return error = "--size needs WIDTHxHEIGHT in pixels, got '" + v + "'", false;
+            o.width = int(w);
+            o.height = int(h);
+        } else {
+            error = "unknown option '" + a + "' (see meadow --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace meadow

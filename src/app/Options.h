@@ -1,0 +1,27 @@
+#pragma once
+// Options: the command line of the meadow program.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace meadow {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool checkData = false;
+    std::optional<long> frames;        // stop after this many frames
+    std::optional<unsigned> seed;      // fixes every random draw
+    std::string dataDir;               // overrides the persistent data folder
+    std::string scene;                 // first scene instead of the normal start
+    std::string screenshotFile;        // write a PNG of the frame at `at` seconds, then quit
+    double at = 0;                     // game seconds
+    std::optional<double> autoplay;    // play with the built-in player for this many game seconds
+    int width = 0, height = 0;         // window size; 0 = fit the screen
+};
+
+// Parses argv; on a bad option returns false with one line in `error`.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* UsageText();
+
+}  // namespace meadow
