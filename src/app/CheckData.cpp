@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "core/ApplicationLanguage.h"
 #include "core/GameData.h"
 #include "platform/storage/Resources.h"
 
@@ -42,6 +43,8 @@ std::vector<std::string> CheckData() {
                                        std::to_string(r.offset) + ")");
         }
     }
+    // Texts first: every other check may name texts.
+    for (std::string& p : ApplicationLanguage::CheckData(root)) problems.push_back(std::move(p));
     for (std::string& p : CheckGameData()) problems.push_back(std::move(p));
     return problems;
 }

@@ -1,0 +1,61 @@
+#include "core/EventHub.h"
+
+#include <memory>
+
+#include "platform/engine/Component.h"
+
+namespace meadow {
+
+EventToken EventHub::Register(const std::string& key, Component* owner, EventHandler handler) {
+    uint64_t id = _nextId++;
+    _events[key].push_back({id, owner != nullptr, Ref<Component>(owner), std::make_shared<EventHandler>(std::move(handler))});
+    return {id};
+}
+
+bool EventHub::Remove(const std::string& key, EventToken token) {
+    auto it = _events.find(key);
+    if (it == _events.end()) return false;
+    auto& list = it->second;
+    for (auto e = list.begin(); e != list.end(); ++e)
+        if (e->id == token.id) {
+            list.erase(e);
+            return true;
+        }
+    return false;
+}
+
+bool EventHub::Remove(const std::string& key, const Component* owner) {
+    auto it = _events.find(key);
+    if (it == _events.end()) return false;
+    auto& list = it->second;
+    for (auto e = list.rbegin(); e != list.rend(); ++e)
+        if (e->hasOwner && e->owner.Get() == owner) {
+            list.erase(std::next(e).base());
+            return true;
+        }
+    return false;
+}
+
+void EventHub::Post(const std::string& key, const std::any& param) {
+    auto it = _events.find(key);
+    if (it == _events.end()) return;
+    auto& list = it->second;
+    // Handlers whose owner died are dropped here.
+    std::erase_if(list, [](const Entry& e) { return e.hasOwner && !e.owner; });
+    if (list.empty()) {
+        _events.erase(it);
+        return;
+    }
+    std::vector<Entry> snapshot = list;
+    for (const Entry& e : snapshot) {
+        if (e.hasOwner && !e.owner) continue;  // destroyed by an earlier handler of this post
+        (*e.handler)(param);
+    }
+}
+
+size_t EventHub::HandlerCount(const std::string& key) const {
+    auto it = _events.find(key);
+    return it == _events.end() ? 0 : it->second.size();
+}
+
+}  // namespace meadow

@@ -1,0 +1,54 @@
+#pragma once
+// EventHub: a publish-subscribe map from string keys to lists of handlers,
+// the shared machinery of the action and mission dispatchers. A handler
+// belongs to a component: once that component is gone the handler is never
+// called again and is dropped at the next post, so a forgotten removal can
+// never call into a destroyed object. Handlers run in registration order; a
+// post runs the handler list it fetched, even if handlers change meanwhile.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace meadow {
+
+class Component;
+
+using EventHandler = std::function<void(const std::any& param)>;
+
+// Identifies one registration, for removal.
+struct EventToken {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+class EventHub {
+public:
+    EventToken Register(const std::string& key, Component* owner, EventHandler handler);
+    // Removes that registration; false when the key or the registration is missing.
+    bool Remove(const std::string& key, EventToken token);
+    // Removes the last registration of this owner under the key.
+    bool Remove(const std::string& key, const Component* owner);
+    // Calls every live handler of the key; a key whose list is empty is deleted.
+    void Post(const std::string& key, const std::any& param);
+    void Clear() { _events.clear(); }
+    bool HasKey(const std::string& key) const { return _events.count(key) != 0; }
+    size_t HandlerCount(const std::string& key) const;
+
+private:
+    struct Entry {
+        uint64_t id;
+        bool hasOwner;
+        Ref<Component> owner;
+        std::shared_ptr<EventHandler> handler;
+    };
+    std::map<std::string, std::vector<Entry>> _events;
+    uint64_t _nextId = 1;
+};
+
+}  // namespace meadow

@@ -1,0 +1,61 @@
+#pragma once
+// Helper: the static arithmetic of big-number pairs and the UTC time texts.
+// A pair is a double mantissa and an int unit meaning value × 1000^unit; save
+// data, earning, shop and rewards keep pairs in plain variables and combine them
+// here. No call allocates; every loop is bounded, also for a zero mantissa, a
+// negative unit or a non-finite input (the latter is treated as 0 and logged).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/DateTime.h"
+
+namespace meadow {
+
+class Helper {
+public:
+    // Normalisation. FixNumber moves the mantissa up (×1000, unit − 1) while it is
+    // below 1000 and the unit above 0, and returns it; FixUnit moves it down
+    // (÷1000, unit + 1) while it is strictly above 1000, and returns the unit.
+    static float FixNumber(float& value, int& unit);
+    static double FixNumber(double& value, int& unit);
+    static int FixUnit(double& value, int& unit);
+
+    // value/unit += valueAdd × times at unitAdd; the result keeps a mantissa of
+    // exactly 1000 (strict bound). An overflowing sum leaves the pair unchanged.
+    static void AddValue(double& value, int& unit, double valueAdd, int unitAdd);
+    static void AddValue(double& value, int& unit, double valueAdd, int unitAdd, double times);
+    // Difference clamped at (0, 0); a subtrahend of a higher unit logs
+    // "[Minus] Error minus."; one more than 5 units lower subtracts nothing.
+    static void MinusValue(double value, int unit, double valueMinus, int unitMinus, double& valueOut,
+                           int& unitOut);
+    // Product of two pairs, normalised below 1000 (strict).
+    static void GetRealExchangeCoins(double& coins, int& unit, double exchange, int unitExchange,
+                                     double coinExchange, int coinExchangeUnit);
+    // Quotient of two pairs rounded down, in FixNumber form; a divisor ≤ 0 gives (0, 0).
+    static void GetTimesValue(double coins, int unit, double valueIn, int unitIn, double& valueOut, int& unitOut);
+
+    // Comparisons of normalised copies (a mantissa of 1000 counts as 1 of the next
+    // unit). IsSmaller(balance, price) reads "not enough".
+    static bool IsEqualOrSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
+    static bool IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
+
+    // 0.001^d from a table (0 once it underflows); 1000^−d for negative d.
+    static double PowThousandth(int64_t d);
+
+    // UTC time texts "MM/dd/yyyy HH:mm:ss" of the Clock's time.
+    static DateTime GetUtcTime();
+    static std::string GetUtcTimeString();
+    static std::string GetDefaultUTCTimeString();  // "01/01/2000": never
+    // Reads a stored time text; on failure logs "[Time] ..." with the text, sets
+    // out to now and returns false, so the caller rewrites the stored key.
+    static bool ParseUtcTime(std::string_view text, DateTime& out);
+    // Whether the stored moment lastTime (PlayerData.endlessTime) falls on the
+    // current UTC day; an unreadable text counts as now (same day).
+    static bool JudgeSameDay(std::string_view lastTime);
+    // Countdown "mm:ss" of whole seconds, minutes not wrapped (3725 → "62:05");
+    // negative input shows "00:00". The text lives until the next call.
+    static const std::string& ConvertToTime(int time);
+};
+
+}  // namespace meadow

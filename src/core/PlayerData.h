@@ -1,0 +1,157 @@
+#pragma once
+// PlayerData: the working copy of the save. Every value is loaded once before
+// the first scene (Load), written through its own saver as it changes, and
+// written in full when the application pauses or quits (Save). Preference
+// keys, types and defaults are the save format: do not rename them.
+//
+// Values read from the store are checked: non-numeric or non-finite balance
+// texts, negative or huge counts, units and levels outside their ranges, and
+// unreadable time texts are replaced by their defaults (or clamped), with one
+// log line each, so a tampered or damaged save never stops the game.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/XmlUtil.h"
+#include "platform/engine/Singleton.h"
+
+namespace meadow {
+
+enum class TutorialId;
+
+class PlayerData : public Singleton<PlayerData> {
+public:
+    static inline double Coins = 20000;
+    static inline int CoinUnit = 0;
+    static inline double Coca = 0;
+    static inline int CocaUnit = 0;
+    static inline int Diamonds = 0;
+    static inline int Level = 1;
+    static inline int LastLevelUnlocked = 1;
+    static inline int TotalTimeSpeedUp = 0;
+    static inline int TotalTimeMultiRewardCoins = 0;
+    static inline int Exp = 0;
+    static inline int _LastNumberTurnSpin = 3;
+    static inline std::string _LastTimeOnline;
+    static inline std::string _LastTimeSpinLucky;
+    static inline std::string _LastTimeWatchAdsForFreeDiamonds;
+    static inline std::string _LastTimeAppearBonusReward;
+    static inline std::string _LastTimeMultiRewardCoins;
+    static inline std::string DefaultLanguage;
+    static inline int TotalTimeFlightMultiRewardCoins = 0;
+    static inline std::string _LastTimeFlightMultiRewardCoins;
+    static inline int ShowCarLv = 0;
+    static inline std::vector<int> ShopItemProfitPercent;
+    static inline std::vector<int> TutorialId;
+    static inline double _LastCoinSaved = 0;
+    static inline int _LastCoinUnitSaved = 0;
+    static inline double _LastCocaSaved = 0;
+    static inline int _LastCocaUnitSaved = 0;
+    static inline int bestScore = 0;
+    static inline int curLevel = 1;
+    static inline int relifeCount = 1;
+    static inline int endlessCount = 3;
+    static inline std::string endlessTime;
+    static inline std::string ad_network;
+    static inline S_AnimalData animalData;
+    static inline const std::string animalDataKey = "animaldata";
+    static inline XmlElement r_animalData{"animaldata", ""};
+    static inline const std::string Key_bestScore = "BestScore";
+    static inline const std::string Key_CurLevel = "CurLevel";
+    static inline const std::string Key_relifeCount = "RelifeCount";
+    static inline const std::string Key_endlessCount = "EndlessCount";
+
+    // Number of tutorial ids (None .. HowToTouchItemBack).
+    static constexpr int TutorialCount = 6;
+    // Highest item level any table may hold; loaded levels are clamped to it
+    // until the item table narrows them (ClampToTables).
+    static constexpr int MaxItemLevel = 30;
+
+    // Reads every value (and the animal file); run before the first scene.
+    static void Load();
+    // The full save: balances, levels, times, the animal list, then "Quit" = 0.
+    static void Save();
+    // Narrows loaded values to the loaded tables (player levels, item levels).
+    static void ClampToTables(int maxPlayerLevel, int maxItemLevel);
+
+    // Savers of single values.
+    static void SaveCoins();
+    static void SaveCoins3f();
+    static void SaveUnlockItemLevel();
+    static void SaveDiamonds();
+    static void SaveCoca();
+    static void SaveLevel();
+    static void SaveTime();
+    static void SaveExp();
+    static void SaveLastTimeOnline();
+    static void SaveLastTimeSpinLucky();
+    static void SaveNumberTurnSpin();
+    static void SaveLastTimeWatchAdsForFreeDiamonds();
+    static void SaveLastTimeAppearBonusReward();
+    static void SaveLastTimeMultiRewardCoins();
+    static void SaveTotalTimeMultiRewardCoins();
+    static void SaveDefaultLanguage();
+    static void SaveLastTimeFlightMultiRewardCoins();
+    static void SaveTotalTimeFlightMultiRewardCoins();
+    static void SaveShowCarLv();
+    static void SaveBestScore();
+    static void SaveCurLevel();
+    static void SaveRelifeCount();
+    static void SaveEndlessCount();
+    static void SaveEndlessTime();
+
+    // Purchase counts per item level.
+    static void SaveItemProfitCoefficient(int itemLevel, int numberBuy);
+    static int GetNumberBuyItemProfitCoefficient(int itemLevel);
+
+    static bool IsTutorialCompleted(int id);
+    static void SaveTutorial(int id, bool isComplete);
+
+    // The animal list: collected from the walking points when they exist.
+    static void SaveAnimalData();
+    static void LoadAnimalData();
+    // Set by the points manager while it lives: fills the levels of the animals
+    // on the walking points in list order. Unset: SaveAnimalData writes nothing.
+    static inline std::function<void(std::vector<int>&)> CollectAnimalLevels;
+
+    // Grid-cell records (only "PlayerTotalItemMoving" is read by the game).
+    static void SaveItemMoving(int itemLevel, int xColumn, int yRow);
+    static void SaveItemStatic(int itemLevel, int xColumn, int yRow);
+    static int LoadItemMoving(int xColumn, int yRow);
+    static int LoadLevelItemStatic(int xColumn, int yRow);
+    static void SaveTotalItemMoving(int total);
+    static int LoadTotalItemMoving();
+
+    // Generic access: int, float and std::string use the store's entries of that
+    // type; double is stored as a float entry; any other type reads the default
+    // and writes nothing.
+    template <class T>
+    static T Read(const std::string& key, T defaultValue);
+    template <class T>
+    static void Save(const std::string& key, T value);
+
+    // Balance texts: invariant round-trip form ("20000", "1234.5"); reading also
+    // accepts a decimal comma. Non-finite or negative texts give false.
+    static std::string DoubleToText(double value);
+    static bool TextToDouble(const std::string& text, double& out);
+
+    // Forgets the working copy (tests).
+    static void ResetToDefaults();
+};
+
+template <class T>
+T PlayerData::Read(const std::string&, T defaultValue) {
+    return defaultValue;
+}
+template <class T>
+void PlayerData::Save(const std::string&, T) {}
+
+template <> int PlayerData::Read<int>(const std::string& key, int defaultValue);
+template <> float PlayerData::Read<float>(const std::string& key, float defaultValue);
+template <> std::string PlayerData::Read<std::string>(const std::string& key, std::string defaultValue);
+template <> void PlayerData::Save<int>(const std::string& key, int value);
+template <> void PlayerData::Save<float>(const std::string& key, float value);
+template <> void PlayerData::Save<double>(const std::string& key, double value);
+template <> void PlayerData::Save<std::string>(const std::string& key, std::string value);
+
+}  // namespace meadow
