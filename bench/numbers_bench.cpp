@@ -2,6 +2,7 @@
 // mixed magnitudes (units 0 to 20). Targets: ≤ 10 ns per arithmetic call, ≤ 5 ns
 // per comparison, ≤ 100 ns per rendered amount, no heap allocation per call.
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -50,15 +51,18 @@ void BM_AddValue(benchmark::State& state) {
 BENCHMARK(BM_AddValue);
 
 void BM_MinusValue(benchmark::State& state) {
+    // Pairs ordered bigger first, so the common path (no log) is measured.
     const auto& ops = Operands();
-    size_t i = 0;
-    for (auto _ : state) {
-        // The bigger minus the smaller, so the common path (no log) is measured.
+    std::vector<std::pair<Operand, Operand>> pairs;
+    for (size_t i = 0; i < ops.size(); ++i) {
         const Operand& a = ops[i];
         const Operand& b = ops[(i + 7) & kMask];
         bool aBigger = a.unit > b.unit || (a.unit == b.unit && a.value >= b.value);
-        const Operand& big = aBigger ? a : b;
-        const Operand& small = aBigger ? b : a;
+        pairs.emplace_back(aBigger ? a : b, aBigger ? b : a);
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [big, small] = pairs[i];
         double v;
         int u;
         Helper::MinusValue(big.value, big.unit, small.value, small.unit, v, u);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/PlayerData.h"
 #include "platform/engine/Log.h"
 
 namespace meadow {
@@ -252,6 +253,8 @@ bool Helper::ParseUtcTime(std::string_view text, DateTime& out) {
     out = GetUtcTime();
     return false;
 }
+
+bool Helper::JudgeSameDay() { return JudgeSameDay(PlayerData::endlessTime); }
 
 bool Helper::JudgeSameDay(std::string_view lastTime) {
     DateTime now = GetUtcTime();

@@ -50,8 +50,9 @@ public:
     // Reads a stored time text; on failure logs "[Time] ..." with the text, sets
     // out to now and returns false, so the caller rewrites the stored key.
     static bool ParseUtcTime(std::string_view text, DateTime& out);
-    // Whether the stored moment lastTime (PlayerData.endlessTime) falls on the
+    // Whether PlayerData::endlessTime (or the given stored moment) falls on the
     // current UTC day; an unreadable text counts as now (same day).
+    static bool JudgeSameDay();
     static bool JudgeSameDay(std::string_view lastTime);
     // Countdown "mm:ss" of whole seconds, minutes not wrapped (3725 → "62:05");
     // negative input shows "00:00". The text lives until the next call.

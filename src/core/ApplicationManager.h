@@ -1,0 +1,88 @@
+#pragma once
+// ApplicationManager: the long-lived application singleton. It holds the
+// game's tables, renders big numbers for the HUD, keeps the one-dialog slot,
+// raises the short alerts, runs the periodic clean-up and saves on pause and
+// quit. GlobalEffectsData is its lighter twin that gives the number types
+// their suffix table.
+#include <string>
+
+#include "core/IDialog.h"
+#include "core/NumberText.h"
+#include "platform/engine/Singleton.h"
+
+namespace meadow {
+
+class ItemNodeData;
+
+class ApplicationManager : public Singleton<ApplicationManager> {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // Configuration and the player-level parameter.
+    void InitConfig();
+    void LoadLevelParameter();
+
+    // Coins: adds to the balance and refreshes the HUD (does not save).
+    void AddGold(double value, int unit);
+    void LevelUp();
+    void AddMultiRewardCoins(int seconds);
+    // Deletes every preference and the animal file.
+    void ClearPlayerData();
+
+    // The one-dialog slot. Opening a dialog closes the open one (its DisableHud);
+    // IsJump stays true until 3 s after the last close.
+    void SetDialog(IDialog* dialog);
+    void UnSetDialog(IDialog* dialog);
+    IDialog* CurrentDialog() const;
+    bool IsDialogEnable = false;
+    bool IsJump = false;
+
+    // Alerts: a toast with a localized text.
+    void AlertNoAdsAvailable();
+    void AlertNoMorePark();
+    void AlertWheelLuckTimes();
+    void AlertNoEnoughDiamond();
+    void AlertNoEnoughUnlockLevel();
+
+    // Number rendering (valid until the next rendering through this manager).
+    const std::string& GetUnit(int position) { return _numbers.GetUnit(position); }
+    const std::string& AppendFromUnit(int value, int unit) { return _numbers.AppendFromUnit(value, unit); }
+    const std::string& AppendFromUnit(float value, int unit) { return _numbers.AppendFromUnit(value, unit); }
+    const std::string& AppendFromUnit(double value, int unit, bool needFloat) {
+        return _numbers.AppendFromUnit(value, unit, needFloat);
+    }
+    const std::string& GetPlayerCoinsText(double value, int unit) { return _numbers.GetPlayerCoinsText(value, unit); }
+    const std::string& GetPlayerCocaText(double value, int unit) { return _numbers.GetPlayerCocaText(value, unit); }
+
+    bool _IsUpdate = false;
+
+private:
+    Routine SystemClean();
+    Routine WaitToJump();
+
+    NumberText _numbers;
+    IDialog* _IDialog = nullptr;
+    Ref<Component> _dialogOwner;
+    RoutineHandle _waitToJump;
+};
+
+class GlobalEffectsData : public Singleton<GlobalEffectsData> {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+    const std::string& AppendFromUnit(double value, int unit, bool needFloat) {
+        return _numbers.AppendFromUnit(value, unit, needFloat);
+    }
+    const std::string& GetPlayerCocaText(double value, int unit);
+    bool IsDialogEnable = false;
+    bool _IsUpdate = false;
+
+private:
+    Routine SystemClean();
+    NumberText _numbers;
+};
+
+}  // namespace meadow

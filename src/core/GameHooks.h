@@ -1,0 +1,29 @@
+#pragma once
+// GameHooks: calls from the core to services that are built on top of it
+// (the ad facade's banner), set by those services when they start.
+#include <functional>
+#include <string>
+
+namespace meadow {
+
+struct GameHooks {
+    static inline std::function<void()> hideBanner;
+    static inline std::function<void()> showBanner;
+    // Percent of an equipment ability by its key ("multi_reward_coins"), 0 without equipment.
+    static inline std::function<float(const std::string& abilityKey)> equipmentPercent;
+    // Tracking of milestones (event name, unique).
+    static inline std::function<void(const std::string& key, bool unique)> recordEvent;
+    static inline std::function<void(int level)> recordEventCheckPlayerLv;
+    // The merge world's grid after a level-up.
+    static inline std::function<void()> onPlayerLevelUp;
+
+    static float EquipmentPercent(const std::string& key) { return equipmentPercent ? equipmentPercent(key) : 0.0f; }
+    static void HideBanner() {
+        if (hideBanner) hideBanner();
+    }
+    static void ShowBanner() {
+        if (showBanner) showBanner();
+    }
+};
+
+}  // namespace meadow
