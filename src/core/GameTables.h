@@ -1,0 +1,51 @@
+#pragma once
+// GameTables: the merge world's content tables (animals, player levels,
+// offline earning, reward weights, reward icons), read from JSON files under
+// the data root and validated as a whole. Load keeps the last good set, so a
+// broken edit never leaves half a table in use; every problem is a single
+// line "<file>: <record>: <what>" a designer can act on.
+#include <string>
+#include <vector>
+
+#include "core/ItemNodeGroupData.h"
+#include "core/LevelData.h"
+#include "core/OfflineData.h"
+#include "core/RandomReward.h"
+#include "core/RewardIcon.h"
+
+namespace meadow {
+
+class GameTables {
+public:
+    // Files, relative to the data root (Resources).
+    static constexpr const char* ItemsFile = "tables/items.json";
+    static constexpr const char* LevelsFile = "tables/levels.json";
+    static constexpr const char* OfflineFile = "tables/offline.json";
+    static constexpr const char* RandomRewardFile = "tables/random_rewards.json";
+    static constexpr const char* TouchBoxFile = "tables/touch_box_rewards.json";
+    static constexpr const char* RewardIconFile = "tables/reward_icons.json";
+    // Animal models and pools exist for levels 1..30 only.
+    static constexpr int MaxItemLevel = 30;
+    // The merge field has at most 15 places.
+    static constexpr int MaxFieldItems = 15;
+
+    // Reads and validates every table. On success the new set replaces the old
+    // one; on failure error holds the first problem (also logged) and the
+    // tables in use stay as they were (empty before the first good load).
+    static bool Load(std::string& error);
+    // Every problem of every table, without changing the tables in use.
+    static std::vector<std::string> Check();
+    // Whether a Load has succeeded; Clear empties the tables (tests).
+    static bool IsLoaded();
+    static void Clear();
+
+    // The tables in use; empty tables when nothing is loaded.
+    static const ItemNodeGroupData& Items();
+    static const LevelData& Levels();
+    static const OfflineData& Offline();
+    static const RandomReward& RandomRewards();   // reward boxes, wheel and bonus boxes
+    static const RandomReward& RandomTouchBox();  // the HUD touch box
+    static const RewardIcon& RewardIcons();
+};
+
+}  // namespace meadow

@@ -1,0 +1,89 @@
+#pragma once
+// SoundManager: plays every effect and music of the game by id. Clips come
+// from the SoundRegister components of the scene; the manager owns an effects
+// source (overlapping one-shots) and a music source (cross-faded changes),
+// and applies the stored on/off settings with short real-time fades.
+// SoundManagerExtension is what every other part calls; it does nothing when
+// the scene has no SoundManager.
+#include <map>
+#include <vector>
+
+#include "core/AudioEnums.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/Singleton.h"
+#include "platform/tween/Tween.h"
+
+namespace meadow {
+
+class AudioSource;
+
+struct SoundProperties {
+    AudioEnums::SoundId SoundId = AudioEnums::SoundId::None;
+    AudioClipPtr AudioClip;
+};
+
+struct MusicProperties {
+    AudioEnums::MusicId MusicId = AudioEnums::MusicId::None;
+    AudioClipPtr AudioClip;
+};
+
+class SoundManager : public Singleton<SoundManager> {
+public:
+    void Awake() override;
+
+    void RegisterSound(const SoundProperties& p);
+    void RemoveSound(const SoundProperties& p);
+    void RegisterMusic(const MusicProperties& p);
+    void RemoveMusic(const MusicProperties& p);
+
+    void PlaySound(AudioEnums::SoundId soundId);
+    void PlayMusic(AudioEnums::MusicId musicId, bool IsLoop, bool IsReset);
+    void StopMusic();
+
+    // On and off; animated: a 0.5 s fade in real time.
+    void EnableSound(bool IsUseAnimation);
+    void DisableSound(bool IsUseAnimation);
+    void EnableMusic(bool IsUseAnimation);
+    void DisableMusic(bool IsUseAnimation);
+    void SetStateSound(bool isEnable);
+    void SetStateMusic(bool isEnable);
+    bool IsSoundOff() const;
+
+    AudioSource* _MusicAudioSource = nullptr;
+    AudioSource* _SoundAudioSource = nullptr;
+    std::map<int, std::vector<AudioClipPtr>> _SoundDictionary;
+    std::map<int, std::vector<AudioClipPtr>> _MusicDictionary;
+
+private:
+    void Enable(AudioSource* source, TweenHandle& fade, bool animated);
+    void Disable(AudioSource* source, TweenHandle& fade, bool animated);
+    TweenHandle FadeVolume(AudioSource* source, float to, float seconds, bool realTime);
+
+    TweenHandle _soundFade;  // on/off fade of the effects source
+    TweenHandle _musicFade;  // on/off or change fade of the music source
+};
+
+// Registers clips under ids while active (removes them again on deactivation
+// when IsAutomaticClear is set).
+class SoundRegister : public Component {
+public:
+    std::vector<SoundProperties> soundItems;
+    std::vector<MusicProperties> musicItems;
+    bool IsAutomaticClear = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Clear();
+    // Fills the items with the synthesized clips of every sound and music id
+    // (detuned variants of a sound registered under the same id).
+    void AddSynthesizedClips();
+};
+
+struct SoundManagerExtension {
+    static void PlayAudioSound(Component* self, AudioEnums::SoundId soundId);
+    static void PlayAudioMusic(Component* self, AudioEnums::MusicId musicId, bool IsLoop, bool IsReset);
+    static void SetStateSound(bool IsEnable);
+    static void SetStateMusic(bool IsEnable);
+};
+
+}  // namespace meadow
