@@ -12,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -78,6 +79,9 @@ int App::Run(const Options& options) {
         window.Open(wo);
     }
     engine.isHeadless = window.isHeadless();
+    // Draws every frame at the engine's render point (nothing without GL).
+    RenderSystem renderer(&window);
+    engine.AddSystem(&renderer);
     window.onQuit = [&] { engine.RequestQuit(); };
     window.onPause = [&](bool paused) { engine.SendApplicationPause(paused); };
     window.onFocus = [&](bool focused) { engine.SendApplicationFocus(focused); };
@@ -103,9 +107,7 @@ int App::Run(const Options& options) {
         double dt = fixedTime ? engine.headlessFrameTime
                               : window.WaitForNextFrame(window.isHeadless() ? 0 : engine.targetFrameRate);
         if (fixedTime && !window.isHeadless() && !wantsPicture) window.WaitForNextFrame(0);
-        window.BeginFrame();
         engine.Frame(float(dt));
-        window.EndFrame();
         ++frame;
         if (wantsPicture && Time::time() + 1e-6 >= options.at) {
             bool ok = window.Screenshot(options.screenshotFile);
@@ -118,6 +120,7 @@ int App::Run(const Options& options) {
         if (options.frames && frame >= *options.frames) break;
     }
     engine.SendApplicationQuit();
+    engine.RemoveSystem(&renderer);
     PlayerPrefs::Save();
     Log::Info("Meadow stopped after " + std::to_string(frame) + " frames");
     PlayerPrefs::Close();

@@ -1,19 +1,100 @@
 #include "scenes/GameScenes.h"
 
 #include "app/Options.h"
+#include "core/ActionEventDispatcher.h"
+#include "core/ApplicationLanguage.h"
+#include "core/ApplicationManager.h"
+#include "core/GameActionManager.h"
+#include "core/GameTables.h"
+#include "core/LoadingManager.h"
+#include "core/PlayerData.h"
+#include "core/SoundManager.h"
+#include "core/TimeManager.h"
+#include "core/Unit.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIFactory.h"
+#include "scenes/CoreViews.h"
+#include "scenes/SceneKit.h"
 
 namespace meadow {
+namespace {
+
+// The start scene: every long-lived manager, the shared screens, and the router.
+void BuildInitScene(Scene&) {
+    GameObject* app = GameObject::Create("ApplicationManager");
+    app->AddComponent<ApplicationManager>()->_IsPersistent = true;
+    app->AddComponent<GlobalEffectsData>()->_IsPersistent = true;
+    app->AddComponent<ApplicationLanguage>()->_IsPersistent = true;
+    app->AddComponent<ActionEventDispatcher>()->_IsPersistent = true;
+    app->AddComponent<MissionEventDispatcher>()->_IsPersistent = true;
+    app->AddComponent<TimeManager>()->_IsPersistent = true;
+    app->AddComponent<GameActionManager>()->_IsPersistent = true;
+
+    GameObject* sound = GameObject::Create("SoundManager");
+    sound->AddComponent<SoundManager>()->_IsPersistent = true;
+    sound->AddComponent<SoundRegister>()->AddSynthesizedClips();
+
+    CoreViews::BuildToast();
+    CoreViews::BuildLoadingScreen();
+    CoreViews::BuildFade();
+
+    SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0});
+    GameObject::Create("GameInstance")->AddComponent<GameInstance>()->sceneID = SceneEnums::SceneID::SceneDev;
+}
+
+// A scene whose own content is still to come: a field with its name and a way on.
+void BuildRoutingScene(const std::string& title, const std::string& buttonLabel, SceneEnums::SceneID next,
+                       Color ground) {
+    SceneKit::CreateCamera({0, 8, -12}, {0, 0, 0});
+    SceneKit::CreateGround({40, 40}, ground);
+    Canvas* hud = SceneKit::CreateHud();
+    Text* label = UIFactory::CreateText("Title", hud->gameObject(), title, 56, {640, 120}, {0, 360});
+    label->alignH = TextAlignH::Center;
+    label->alignV = TextAlignV::Middle;
+    label->color = Color::White();
+    label->effect.kind = TextEffect::Kind::Outline;
+    label->effect.color = Color(0, 0, 0, 0.6f);
+    SceneKit::CreateLabelButton(hud->gameObject(), buttonLabel, {0, -420}, [next] {
+        auto go = [next] { LoadingManagerExtension::ExecuteLoading(nullptr, next); };
+        if (FadeInOut* fade = FadeInOut::Instance()) fade->FadeOut(go);
+        else go();
+    });
+}
+
+}  // namespace
 
 void GameScenes::Register(Engine& engine, const Options&) {
-    engine.RegisterScene("Scene-Empty", [](Scene&) { GameObject::Create("Empty"); });
+    engine.AddBeforeFirstSceneHook([] { PlayerData::Load(); });
+    engine.RegisterScene("Scene-Init", BuildInitScene);
+    engine.RegisterScene("Scene-Empty", [](Scene&) { SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0}); });
+    engine.RegisterScene("Scene-Dev", [](Scene&) {
+        BuildRoutingScene("Scene-Dev", "JumpJump", SceneEnums::SceneID::JumpJump, Color::Bytes(112, 190, 92));
+    });
+    engine.RegisterScene("JumpJump", [](Scene&) {
+        BuildRoutingScene("JumpJump", "Scene-Dev", SceneEnums::SceneID::SceneDev, Color::Bytes(120, 170, 220));
+    });
+    engine.RegisterScene("FlipJump", [](Scene&) {
+        BuildRoutingScene("FlipJump", "Scene-Dev", SceneEnums::SceneID::SceneDev, Color::Bytes(220, 190, 140));
+    });
 }
 
 bool GameScenes::Start(Engine& engine, const Options& options) {
-    std::string first = options.scene.empty() ? "Scene-Empty" : options.scene;
+    // Content first: a missing or malformed table stops start-up with one line.
+    std::string error;
+    if (!Unit::LoadGame()) {
+        Log::Error("start-up stopped: the unit suffix table did not load");
+        return false;
+    }
+    if (!GameTables::Load(error)) {
+        Log::Error("start-up stopped: " + error);
+        return false;
+    }
+    std::string first = options.scene.empty() ? "Scene-Init" : options.scene;
     if (!engine.HasScene(first)) {
         Log::Error("No scene named '" + first + "'");
         return false;

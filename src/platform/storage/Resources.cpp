@@ -39,7 +39,7 @@ std::string Resources::Root() {
     if (env && *env) return env;
     const std::string& exeFolder = ExecutableFolder();
     if (exeFolder.empty()) return {};
-    for (const char* candidate : {"data", "../data", "../../data", "../../../data"}) {
+    for (const char* candidate : {"data", "../data", "../../data", "../../../data", "../../../../data"}) {
         std::filesystem::path path = std::filesystem::path(exeFolder) / candidate;
         if (IsFolder(path.string())) return path.lexically_normal().string();
     }

@@ -1,0 +1,528 @@
+#include "core/GameTables.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Log.h"
+#include "platform/storage/Resources.h"
+
+namespace meadow {
+namespace {
+
+using json = nlohmann::json;
+
+struct TableSet {
+    ItemNodeGroupData items;
+    LevelData levels;
+    OfflineData offline;
+    RandomReward rewards;
+    RandomReward touchBox;
+    RewardIcon icons;
+};
+
+TableSet& InUse() {
+    static TableSet tables;
+    return tables;
+}
+
+bool& Loaded() {
+    static bool loaded = false;
+    return loaded;
+}
+
+std::string Quote(const std::string& key) { return "\"" + key + "\""; }
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// The problems of one file. Every line reads "<file>: <where>: <what>", where
+// <where> names the record by its 1-based position in the file's list.
+class FileProblems {
+public:
+    FileProblems(std::string file, std::vector<std::string>& problems) : _file(std::move(file)), _problems(problems) {}
+
+    void Add(const std::string& where, const std::string& what) {
+        _problems.push_back(_file + ": " + (where.empty() ? "" : where + ": ") + what);
+        ++_count;
+    }
+    int Count() const { return _count; }
+    const std::string& File() const { return _file; }
+
+    // Reads the file and returns its list under listKey (non-empty), or null.
+    const json* ReadList(json& root, const char* listKey) {
+        std::string text;
+        if (!Resources::LoadText(_file, text)) {
+            Add("", "cannot be read (missing file or no data folder)");
+            return nullptr;
+        }
+        try {
+            root = json::parse(text);
+        } catch (const json::parse_error& e) {
+            // Point at the line and column of the failing byte.
+            size_t line = 1, column = 1;
+            for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+                if (text[i] == '\n') {
+                    ++line;
+                    column = 1;
+                } else {
+                    ++column;
+                }
+            }
+            Add("", "not valid JSON (line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
+            return nullptr;
+        }
+        if (!root.is_object()) {
+            Add("", "must hold an object with " + Quote(listKey));
+            return nullptr;
+        }
+        auto list = root.find(listKey);
+        if (list == root.end()) {
+            Add("", Quote(listKey) + " is missing");
+            return nullptr;
+        }
+        if (!list->is_array()) {
+            Add("", Quote(listKey) + " must be a list");
+            return nullptr;
+        }
+        if (list->empty()) {
+            Add("", Quote(listKey) + " must not be empty");
+            return nullptr;
+        }
+        WarnUnknown(root, "", {listKey});
+        return &*list;
+    }
+
+    // Members that are neither known nor notes (names starting with "_") are
+    // most likely typos: say so, and carry on without them.
+    void WarnUnknown(const json& object, const std::string& where, std::initializer_list<const char*> known) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const std::string& key = it.key();
+            if (!key.empty() && key[0] == '_') continue;
+            bool isKnown = false;
+            for (const char* k : known) isKnown = isKnown || key == k;
+            if (!isKnown)
+                Log::Warning(_file + ": " + (where.empty() ? "" : where + ": ") + "unknown field " + Quote(key) +
+                             " ignored");
+        }
+    }
+
+private:
+    std::string _file;
+    std::vector<std::string>& _problems;
+    int _count = 0;
+};
+
+// The fields of one record (a JSON object), each read with its rule. A failed
+// read adds one problem naming the field and leaves the output unchanged.
+class RecordReader {
+public:
+    RecordReader(FileProblems& file, std::string where, const json& object)
+        : _file(file), _where(std::move(where)), _object(object) {}
+
+    bool Int(const std::string& key, int min, int max, int& out) { return IntAt(_object, key, key, min, max, out); }
+
+    // A number in [min, max]; minExclusive makes the lower bound strict.
+    bool Float(const std::string& key, double min, bool minExclusive, double max, float& out) {
+        const json* v = Find(_object, key, key);
+        if (!v) return false;
+        std::string rule;
+        if (max >= 1e30)
+            rule = (minExclusive ? "> " : ">= ") + Number(min);
+        else
+            rule = "in " + Number(min) + ".." + Number(max);
+        if (!v->is_number()) return Fail(key, "must be a number " + rule);
+        double d = v->get<double>();
+        bool ok = std::isfinite(d) && (minExclusive ? d > min : d >= min) && d <= max &&
+                  std::isfinite(static_cast<float>(d));
+        if (!ok) return Fail(key, "must be a number " + rule);
+        out = static_cast<float>(d);
+        return true;
+    }
+
+    bool Text(const std::string& key, std::string& out) {
+        const json* v = Find(_object, key, key);
+        if (!v) return false;
+        if (!v->is_string() || v->get_ref<const std::string&>().empty()) return Fail(key, "must be a non-empty text");
+        out = v->get<std::string>();
+        return true;
+    }
+
+    // A big number {"value": mantissa > 0, "unit": whole >= 0}.
+    bool Amount(const std::string& key, float& value, int& unit) {
+        const json* v = Find(_object, key, key);
+        if (!v) return false;
+        if (!v->is_object()) return Fail(key, "must be an amount {\"value\": ..., \"unit\": ...}");
+        _file.WarnUnknown(*v, _where + ": " + Quote(key), {"value", "unit"});
+        RecordReader inner(_file, _where, *v);
+        inner._prefix = key + ".";
+        bool ok = inner.Float("value", 0, true, 1e30, value);
+        ok = inner.Int("unit", 0, INT_MAX, unit) && ok;
+        return ok;
+    }
+
+    // One of the names of an enumeration.
+    template <typename Parse, typename T>
+    bool Name(const std::string& key, const std::string& choices, Parse parse, T& out) {
+        const json* v = Find(_object, key, key);
+        if (!v) return false;
+        T parsed{};
+        if (!v->is_string() || !parse(v->get_ref<const std::string&>(), parsed))
+            return Fail(key, "must be one of " + choices);
+        out = parsed;
+        return true;
+    }
+
+    const json* List(const std::string& key) {
+        const json* v = Find(_object, key, key);
+        if (!v) return nullptr;
+        if (!v->is_array() || v->empty()) {
+            Fail(key, "must be a non-empty list");
+            return nullptr;
+        }
+        return v;
+    }
+
+    // A whole number inside an element of a list, named "list[k].key".
+    bool IntAt(const json& object, const std::string& key, const std::string& shown, int min, int max, int& out) {
+        const json* v = Find(object, key, shown);
+        if (!v) return false;
+        std::string rule = max == INT_MAX ? ">= " + std::to_string(min)
+                                          : "in " + std::to_string(min) + ".." + std::to_string(max);
+        if (!v->is_number()) return Fail(shown, "must be a whole number " + rule);
+        double d = v->get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < min || d > max)
+            return Fail(shown, "must be a whole number " + rule);
+        out = static_cast<int>(d);
+        return true;
+    }
+
+    bool Fail(const std::string& key, const std::string& what) {
+        _file.Add(_where, Quote(_prefix + key) + " " + what);
+        return false;
+    }
+
+    const std::string& Where() const { return _where; }
+
+private:
+    const json* Find(const json& object, const std::string& key, const std::string& shown) {
+        if (!object.is_object()) {
+            Fail(shown, "is missing (the entry is not an object)");
+            return nullptr;
+        }
+        auto it = object.find(key);
+        if (it == object.end()) {
+            Fail(shown, "is missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    FileProblems& _file;
+    std::string _where;
+    const json& _object;
+    std::string _prefix;
+};
+
+std::string Choices(const auto& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + std::string(names[i]);
+    return text;
+}
+
+// Levels (or start hours) of a list, in file order, with the record position
+// of each; used for the duplicate and gap checks after sorting.
+struct Keyed {
+    int key;
+    int position;  // 1-based position in the file
+};
+
+// Sorted keys must run 1, 2, 3, ... : reports the first duplicate or gap.
+void CheckRunFromOne(FileProblems& file, std::vector<Keyed> keys, const char* label, const char* fieldName) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && keys[i].key == keys[i - 1].key) {
+            file.Add(std::string(label) + " " + std::to_string(keys[i].position),
+                     Quote(fieldName) + " " + std::to_string(keys[i].key) + " appears twice (also " + label + " " +
+                         std::to_string(keys[i - 1].position) + ")");
+            return;
+        }
+    }
+    int expected = 1;
+    for (const Keyed& k : keys) {
+        if (k.key != expected) {
+            file.Add("", Quote(fieldName) + " " + std::to_string(expected) +
+                             " is missing (levels must run from 1 without gaps)");
+            return;
+        }
+        ++expected;
+    }
+}
+
+std::string Entry(const char* label, size_t index) { return std::string(label) + " " + std::to_string(index + 1); }
+
+// A record that is not an object is one problem, not one per field.
+bool IsRecord(FileProblems& file, const json& object, const std::string& where) {
+    if (object.is_object()) return true;
+    file.Add(where, "must be an object");
+    return false;
+}
+
+bool ReadItems(std::vector<std::string>& problems, ItemNodeGroupData& out) {
+    FileProblems file(GameTables::ItemsFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "items");
+    if (!list) return false;
+    std::vector<ItemNodeData> records;
+    std::vector<Keyed> keys;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("item", i))) continue;
+        RecordReader r(file, Entry("item", i), object);
+        ItemNodeData d;
+        bool levelOk = r.Int("level", 1, GameTables::MaxItemLevel, d.Level);
+        r.Text("name", d.Name);
+        r.Name("currency", Choices(CurrencyEnums::CurrencyString), CurrencyEnums::TryParse, d.CurrencyId);
+        r.Amount("price", d.Prices, d.PricesUnit);
+        r.Float("priceGrowth", 1, false, 10, d.PricesCoefficient);
+        r.Amount("profitPerSec", d.ProfitPerSec, d.ProfitPerSecUnit);
+        r.Float("cycleTime", 0.1, false, 600, d.PerCircleTime);
+        r.Int("exp", 0, INT_MAX, d.Exp);
+        int top = levelOk ? d.Level : GameTables::MaxItemLevel;
+        r.Int("buyFromLevel", 1, top, d.BuyFromLevel);
+        r.Int("showLevel", 1, top, d.ShowLevel);
+        if (object.is_object())
+            file.WarnUnknown(object, r.Where(),
+                             {"level", "name", "currency", "price", "priceGrowth", "profitPerSec", "cycleTime", "exp",
+                              "buyFromLevel", "showLevel"});
+        if (levelOk) keys.push_back({d.Level, int(i) + 1});
+        records.push_back(std::move(d));
+    }
+    if (file.Count() == 0) CheckRunFromOne(file, keys, "item", "level");
+    if (file.Count() > 0) return false;
+    out = ItemNodeGroupData(std::move(records));
+    return true;
+}
+
+bool ReadLevels(std::vector<std::string>& problems, LevelData& out) {
+    FileProblems file(GameTables::LevelsFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "levels");
+    if (!list) return false;
+    std::vector<LevelData::LevelProperty> entries;
+    std::vector<Keyed> keys;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("entry", i))) continue;
+        RecordReader r(file, Entry("entry", i), object);
+        LevelData::LevelProperty p;
+        bool levelOk = r.Int("level", 1, 1000, p.Level);
+        r.Int("levelUpExp", 0, INT_MAX, p.LevelUpExp);
+        r.Int("maxItem", 1, GameTables::MaxFieldItems, p.MaxItem);
+        r.Int("maxItemInPlay", 1, GameTables::MaxFieldItems, p.MaxItemInPlay);
+        if (object.is_object())
+            file.WarnUnknown(object, r.Where(), {"level", "levelUpExp", "maxItem", "maxItemInPlay"});
+        if (levelOk) keys.push_back({p.Level, int(i) + 1});
+        entries.push_back(p);
+    }
+    if (file.Count() == 0) CheckRunFromOne(file, keys, "entry", "level");
+    if (file.Count() == 0) {
+        // Only the last level may need no experience (the bar shows "MAX" there).
+        int maxLevel = int(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].Level < maxLevel && entries[i].LevelUpExp < 1) {
+                file.Add(Entry("entry", i), "\"levelUpExp\" must be a whole number >= 1 below the last level");
+                break;
+            }
+        }
+    }
+    if (file.Count() > 0) return false;
+    out = LevelData(std::move(entries));
+    return true;
+}
+
+bool ReadOffline(std::vector<std::string>& problems, OfflineData& out) {
+    FileProblems file(GameTables::OfflineFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "brackets");
+    if (!list) return false;
+    std::vector<OfflineData::OfflineProperty> brackets;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("bracket", i))) continue;
+        RecordReader r(file, Entry("bracket", i), object);
+        OfflineData::OfflineProperty p;
+        bool minOk = r.Int("minHours", 0, 167, p.Min_Time);
+        r.Int("maxHours", minOk ? p.Min_Time + 1 : 1, 168, p.Max_time);
+        r.Int("percentProfit", 0, 100, p.PercentProfit);
+        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"minHours", "maxHours", "percentProfit"});
+        brackets.push_back(p);
+    }
+    // By start: from 0 hours, each bracket starting where the previous one
+    // ended (or one hour later), paying no smaller a share, since the share
+    // applies to the whole absence and a smaller one would pay less for more.
+    std::vector<size_t> order(brackets.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return brackets[a].Min_Time < brackets[b].Min_Time; });
+    for (size_t k = 0; file.Count() == 0 && k < order.size(); ++k) {
+        const auto& p = brackets[order[k]];
+        std::string where = Entry("bracket", order[k]);
+        if (k == 0) {
+            if (p.Min_Time != 0) file.Add(where, "\"minHours\" must be 0 in the first bracket");
+            continue;
+        }
+        const auto& prev = brackets[order[k - 1]];
+        if (p.Min_Time != prev.Max_time && p.Min_Time != prev.Max_time + 1)
+            file.Add(where, "\"minHours\" must be " + std::to_string(prev.Max_time) + " or " +
+                                std::to_string(prev.Max_time + 1) + " (where the previous bracket ends)");
+        else if (p.PercentProfit < prev.PercentProfit)
+            file.Add(where, "\"percentProfit\" must be at least the previous bracket's (a longer absence would "
+                            "pay less)");
+    }
+    if (file.Count() > 0) return false;
+    out = OfflineData(std::move(brackets));
+    return true;
+}
+
+bool ReadRandomReward(std::vector<std::string>& problems, const char* fileName, int maxItemLevel,
+                      RandomReward& out) {
+    FileProblems file(fileName, problems);
+    json root;
+    const json* list = file.ReadList(root, "levels");
+    if (!list) return false;
+    std::vector<RandomReward::RandomRewardProperty> entries;
+    std::vector<Keyed> keys;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("entry", i))) continue;
+        RecordReader r(file, Entry("entry", i), object);
+        RandomReward::RandomRewardProperty p;
+        bool levelOk = r.Int("playerLevel", 1, 1000, p.Level);
+        if (const json* weights = r.List("weights")) {
+            long long total = 0;
+            bool weightsOk = true;
+            for (size_t k = 0; k < weights->size(); ++k) {
+                const json& w = (*weights)[k];
+                std::string at = "weights[" + std::to_string(k) + "].";
+                RandomReward::RandomRewardDetails d;
+                bool ok = r.IntAt(w, "itemLevel", at + "itemLevel", 1, maxItemLevel, d.ItemLevel);
+                ok = r.IntAt(w, "weight", at + "weight", 0, 1000000, d.Percent) && ok;
+                if (w.is_object()) file.WarnUnknown(w, r.Where() + ": " + at, {"itemLevel", "weight"});
+                weightsOk = weightsOk && ok;
+                total += d.Percent;
+                p.Details.push_back(d);
+            }
+            if (weightsOk && total <= 0) r.Fail("weights", "must have a total weight above 0");
+        }
+        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"playerLevel", "weights"});
+        if (levelOk) keys.push_back({p.Level, int(i) + 1});
+        entries.push_back(std::move(p));
+    }
+    if (file.Count() == 0) CheckRunFromOne(file, keys, "entry", "playerLevel");
+    if (file.Count() > 0) return false;
+    out = RandomReward(std::move(entries));
+    return true;
+}
+
+bool ReadRewardIcons(std::vector<std::string>& problems, RewardIcon& out) {
+    FileProblems file(GameTables::RewardIconFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "icons");
+    if (!list) return false;
+    std::vector<RewardIcon::RewardIconProperty> icons;
+    std::map<RewardEnums::RewardId, size_t> seen;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("icon", i))) continue;
+        RecordReader r(file, Entry("icon", i), object);
+        RewardIcon::RewardIconProperty p;
+        bool idOk = r.Name("reward", Choices(RewardEnums::RewardString), RewardEnums::TryParse, p.Id);
+        r.Name(
+            "icon", Choices(RewardIcon::KnownIcons),
+            [](const std::string& name, std::string& icon) {
+                if (!RewardIcon::IsKnownIcon(name)) return false;
+                icon = name;
+                return true;
+            },
+            p.Icon);
+        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"reward", "icon"});
+        if (idOk) {
+            auto [it, fresh] = seen.emplace(p.Id, i);
+            if (!fresh)
+                file.Add(r.Where(), "\"reward\" " + std::string(RewardEnums::GetRewardString(p.Id)) +
+                                        " appears twice (also " + Entry("icon", it->second) + ")");
+        }
+        icons.push_back(std::move(p));
+    }
+    if (file.Count() == 0) {
+        for (size_t id = 0; id < RewardEnums::RewardString.size(); ++id) {
+            if (!seen.count(RewardEnums::RewardId(id))) {
+                file.Add("", "no icon for reward " + std::string(RewardEnums::RewardString[id]));
+                break;
+            }
+        }
+    }
+    if (file.Count() > 0) return false;
+    out = RewardIcon(std::move(icons));
+    return true;
+}
+
+// Reads every table into set; returns every problem, in file order.
+std::vector<std::string> ReadAll(TableSet& set) {
+    std::vector<std::string> problems;
+    bool itemsOk = ReadItems(problems, set.items);
+    ReadLevels(problems, set.levels);
+    ReadOffline(problems, set.offline);
+    // Reward weights may only name animals the item table has.
+    int maxItemLevel = itemsOk ? set.items.GetMaxLevel() : GameTables::MaxItemLevel;
+    ReadRandomReward(problems, GameTables::RandomRewardFile, maxItemLevel, set.rewards);
+    ReadRandomReward(problems, GameTables::TouchBoxFile, maxItemLevel, set.touchBox);
+    ReadRewardIcons(problems, set.icons);
+    return problems;
+}
+
+}  // namespace
+
+bool GameTables::Load(std::string& error) {
+    error.clear();
+    auto set = std::make_unique<TableSet>();
+    std::vector<std::string> problems = ReadAll(*set);
+    if (!problems.empty()) {
+        error = problems.front();
+        Log::Error("[Tables] " + error);
+        return false;
+    }
+    InUse() = std::move(*set);
+    Loaded() = true;
+    return true;
+}
+
+std::vector<std::string> GameTables::Check() {
+    TableSet scratch;
+    return ReadAll(scratch);
+}
+
+bool GameTables::IsLoaded() { return Loaded(); }
+
+void GameTables::Clear() {
+    InUse() = TableSet();
+    Loaded() = false;
+}
+
+const ItemNodeGroupData& GameTables::Items() { return InUse().items; }
+const LevelData& GameTables::Levels() { return InUse().levels; }
+const OfflineData& GameTables::Offline() { return InUse().offline; }
+const RandomReward& GameTables::RandomRewards() { return InUse().rewards; }
+const RandomReward& GameTables::RandomTouchBox() { return InUse().touchBox; }
+const RewardIcon& GameTables::RewardIcons() { return InUse().icons; }
+
+}  // namespace meadow

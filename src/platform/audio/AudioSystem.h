@@ -1,0 +1,50 @@
+#pragma once
+// AudioSystem: the audio output of the program, over SDL_mixer. It opens the
+// device once (44100 Hz, 16-bit stereo), hands out mixer channels as voices
+// and keeps each playing clip alive until its voice ends. With no device the
+// game runs silently: one log line, and voices keep time on the wall clock so
+// IsPlaying still answers as if the sound were heard. Main thread only.
+#include <cstdint>
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+
+namespace meadow {
+
+// A playing (or finished) clip on one mixer channel; stale once the channel is reused.
+struct VoiceHandle {
+    int channel = -1;
+    uint64_t serial = 0;
+    bool Valid() const { return channel >= 0; }
+    bool operator==(const VoiceHandle&) const = default;
+};
+
+class AudioSystem {
+public:
+    static constexpr int InitialChannels = 32;
+    static constexpr int MaximumChannels = 64;
+
+    // Opens the output once (the driver comes from SDL_AUDIODRIVER); false means silent.
+    // Every voice call opens it first when nobody did.
+    static bool Open();
+    // Stops every voice and closes the device; a later Open starts afresh.
+    static void Close();
+    static bool IsOpen();
+    // Name of the SDL audio driver in use ("" when silent).
+    static std::string DriverName();
+
+    // Starts a clip on a free channel (a new one, or the oldest finished); volume 0..1.
+    // When every channel is busy the longest-playing one-shot gives way. Invalid when the clip is empty.
+    static VoiceHandle Play(const AudioClipPtr& clip, bool loop, float volume);
+    static void Stop(VoiceHandle voice);
+    static bool IsPlaying(VoiceHandle voice);
+    // Volume 0..1 of a playing voice; ignored when the voice is stale.
+    static void SetVolume(VoiceHandle voice, float volume);
+    static AudioClipPtr ClipOf(VoiceHandle voice);
+
+    // Voices playing right now, and the mixer channels allocated so far.
+    static int PlayingCount();
+    static int ChannelCount();
+};
+
+}  // namespace meadow

@@ -1,0 +1,113 @@
+#include "platform/render/DrawList2D.h"
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+
+namespace meadow {
+
+namespace {
+std::vector<DrawList2D*>& Lists() {
+    static std::vector<DrawList2D*> lists;
+    return lists;
+}
+
+Rect Intersect(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+}  // namespace
+
+DrawList2D::~DrawList2D() { Unregister(this); }
+
+void DrawList2D::Clear() {
+    _vertices.clear();
+    _indices.clear();
+    _commands.clear();
+    _scissors.clear();
+    _blend = BlendMode2D::Alpha;
+}
+
+DrawCommand2D& DrawList2D::CommandFor(Texture* texture) {
+    bool scissor = !_scissors.empty();
+    Rect rect = scissor ? _scissors.back() : Rect{};
+    if (!_commands.empty()) {
+        DrawCommand2D& last = _commands.back();
+        if (last.texture == texture && last.blend == _blend && last.hasScissor == scissor &&
+            (!scissor || last.scissor == rect))
+            return last;
+    }
+    DrawCommand2D cmd;
+    cmd.texture = texture;
+    cmd.blend = _blend;
+    cmd.hasScissor = scissor;
+    cmd.scissor = rect;
+    cmd.firstIndex = uint32_t(_indices.size());
+    _commands.push_back(cmd);
+    return _commands.back();
+}
+
+void DrawList2D::AddTriangles(Texture* texture, const Vertex2D* vertices, size_t vertexCount,
+                              const uint32_t* indices, size_t indexCount) {
+    if (!vertices || !indices || vertexCount == 0 || indexCount < 3) return;
+    if (indexCount % 3 != 0) {
+        Log::Error("render: DrawList2D triangles need three indices each; dropped " + std::to_string(indexCount));
+        return;
+    }
+    for (size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            Log::Error("render: DrawList2D index out of range; triangles dropped");
+            return;
+        }
+    }
+    DrawCommand2D& cmd = CommandFor(texture);
+    uint32_t base = uint32_t(_vertices.size());
+    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) _indices.push_back(base + indices[i]);
+    cmd.indexCount += uint32_t(indexCount);
+}
+
+void DrawList2D::AddQuad(Texture* texture, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, uint32_t rgba) {
+    Vertex2D c[4] = {{min.x, min.y, uvMin.x, uvMin.y, rgba},
+                     {max.x, min.y, uvMax.x, uvMin.y, rgba},
+                     {max.x, max.y, uvMax.x, uvMax.y, rgba},
+                     {min.x, max.y, uvMin.x, uvMax.y, rgba}};
+    AddQuad(texture, c);
+}
+
+void DrawList2D::AddQuad(Texture* texture, const Vertex2D corners[4]) {
+    static const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    AddTriangles(texture, corners, 4, quad, 6);
+}
+
+void DrawList2D::PushScissor(Rect canvasRect) {
+    _scissors.push_back(_scissors.empty() ? canvasRect : Intersect(_scissors.back(), canvasRect));
+}
+
+void DrawList2D::PopScissor() {
+    if (_scissors.empty()) {
+        Log::Error("render: DrawList2D PopScissor without a PushScissor");
+        return;
+    }
+    _scissors.pop_back();
+}
+
+void DrawList2D::Register(DrawList2D* list) {
+    if (!list) return;
+    auto& lists = Lists();
+    if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+}
+
+void DrawList2D::Unregister(DrawList2D* list) {
+    auto& lists = Lists();
+    lists.erase(std::remove(lists.begin(), lists.end(), list), lists.end());
+}
+
+std::vector<DrawList2D*> DrawList2D::Registered() {
+    std::vector<DrawList2D*> out = Lists();
+    std::stable_sort(out.begin(), out.end(), [](DrawList2D* a, DrawList2D* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+}  // namespace meadow

@@ -1,0 +1,195 @@
+#include "platform/render/Texture.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/engine/Log.h"
+#include "platform/render/GLApi.h"
+
+namespace meadow {
+
+using namespace glapi;
+
+namespace {
+uint8_t ToByte(float v) { return uint8_t(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+Texture::Texture(int width, int height, Color fill) { Resize(width, height, fill); }
+
+Texture::~Texture() {
+    if (_glId != 0 && Loaded() && _glContext == Generation()) {
+        GLuint id = _glId;
+        glDeleteTextures(1, &id);
+    }
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
+    return std::make_shared<Texture>(width, height, fill);
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const uint8_t* bytes, size_t size) {
+    auto t = std::make_shared<Texture>();
+    if (!t->LoadImage(bytes, size)) return nullptr;
+    return t;
+}
+
+Texture* Texture::White() {
+    static Texture white(1, 1, Color::White());
+    return &white;
+}
+
+bool Texture::LoadImage(const uint8_t* bytes, size_t size) {
+    if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
+        Log::Error("render: LoadImage got no image bytes");
+        return false;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);
+    if (!decoded) {
+        Log::Error(std::string("render: image does not decode: ") + stbi_failure_reason());
+        return false;
+    }
+    SetData(w, h, decoded);
+    stbi_image_free(decoded);
+    return true;
+}
+
+std::vector<uint8_t> Texture::EncodePNG() const {
+    std::vector<uint8_t> out;
+    if (_width <= 0 || _height <= 0) return out;
+    if (!stbi_write_png_to_func(AppendBytes, &out, _width, _height, 4, _pixels.data(), _width * 4)) {
+        Log::Error("render: PNG encoding failed");
+        out.clear();
+    }
+    return out;
+}
+
+bool Texture::SavePNG(const std::string& path) const {
+    std::vector<uint8_t> png = EncodePNG();
+    if (png.empty()) {
+        Log::Error("render: nothing to save as PNG: " + path);
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        Log::Error("render: cannot write " + path);
+        return false;
+    }
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) Log::Error("render: short write to " + path);
+    return ok;
+}
+
+std::vector<Color> Texture::GetPixels() const {
+    std::vector<Color> out(size_t(_width) * size_t(_height));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const uint8_t* p = &_pixels[i * 4];
+        out[i] = Color::Bytes(p[0], p[1], p[2], p[3]);
+    }
+    return out;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (_width <= 0 || _height <= 0) return Color::Clear();
+    x = std::clamp(x, 0, _width - 1);
+    y = std::clamp(y, 0, _height - 1);
+    const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    return Color::Bytes(p[0], p[1], p[2], p[3]);
+}
+
+void Texture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+    ++_version;
+}
+
+void Texture::SetPixels(const std::vector<Color>& pixels) {
+    size_t n = size_t(_width) * size_t(_height);
+    if (pixels.size() != n) {
+        Log::Error("render: SetPixels got " + std::to_string(pixels.size()) + " colours for " + std::to_string(n) +
+                   " pixels");
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* p = &_pixels[i * 4];
+        p[0] = ToByte(pixels[i].r);
+        p[1] = ToByte(pixels[i].g);
+        p[2] = ToByte(pixels[i].b);
+        p[3] = ToByte(pixels[i].a);
+    }
+    ++_version;
+}
+
+void Texture::SetData(int width, int height, const uint8_t* rgba) {
+    if (width < 0 || height < 0) width = height = 0;
+    _width = width;
+    _height = height;
+    size_t n = size_t(width) * size_t(height) * 4;
+    _pixels.resize(n);
+    if (rgba && n) std::memcpy(_pixels.data(), rgba, n);
+    ++_version;
+}
+
+void Texture::Resize(int width, int height, Color fill) {
+    if (width < 0 || height < 0) {
+        Log::Error("render: texture size cannot be negative");
+        width = height = 0;
+    }
+    _width = width;
+    _height = height;
+    _pixels.resize(size_t(width) * size_t(height) * 4);
+    uint8_t c[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+    for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], c, 4);
+    ++_version;
+}
+
+bool Texture::Bind(int unit) const {
+    if (!Loaded()) return false;
+    if (_glContext != Generation()) {  // made in an earlier context (or never): start over
+        _glId = 0;
+        _glVersion = 0;
+    }
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    if (_glId == 0) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        _glId = id;
+        _glContext = Generation();
+        _glVersion = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, _glId);
+    if (_glVersion != _version) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        static const uint8_t transparent[4] = {0, 0, 0, 0};
+        bool empty = _width <= 0 || _height <= 0;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, empty ? 1 : _width, empty ? 1 : _height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, empty ? transparent : _pixels.data());
+        _glVersion = _version;
+        _glWidth = _width;
+        _glHeight = _height;
+    }
+    GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    GLint w = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+    return true;
+}
+
+}  // namespace meadow

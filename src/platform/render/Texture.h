@@ -1,0 +1,83 @@
+#pragma once
+// Texture: an RGBA8 image kept on the CPU (so headless runs and tests can read
+// and write pixels) and uploaded to GL lazily, the first time a draw needs it
+// after a change. Rows are stored top row first, as images are decoded, and
+// uploaded in that order: texture coordinate (0,0) is the top-left pixel and
+// v grows downwards (the 2D draw list and the primitives follow this).
+//
+// Share textures with std::shared_ptr (materials hold one); raw Texture*
+// pointers in a DrawList2D only need to live until the frame is drawn.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace meadow {
+
+enum class TextureFilter : uint8_t { Linear, Nearest };
+enum class TextureWrap : uint8_t { Clamp, Repeat };
+
+class Texture {
+public:
+    // An empty (0x0) texture; a width x height one filled with `fill`.
+    Texture() = default;
+    Texture(int width, int height, Color fill = Color::Clear());
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    static std::shared_ptr<Texture> Create(int width, int height, Color fill = Color::Clear());
+    // Decodes PNG/JPEG/BMP/TGA bytes; null (and a logged error) when they do not decode.
+    static std::shared_ptr<Texture> FromImage(const uint8_t* bytes, size_t size);
+    // A shared 1x1 opaque white texture (what "no texture" samples as).
+    static Texture* White();
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    std::string name;
+
+    // Replaces size and pixels with the decoded image; false (pixels kept) when the bytes do not decode.
+    bool LoadImage(const uint8_t* bytes, size_t size);
+    bool LoadImage(const std::vector<uint8_t>& bytes) { return LoadImage(bytes.data(), bytes.size()); }
+    // The pixels as a PNG file's bytes (empty for an empty texture).
+    std::vector<uint8_t> EncodePNG() const;
+    // Writes EncodePNG() to a file; false and a logged error when it cannot.
+    bool SavePNG(const std::string& path) const;
+
+    // Pixels as colours, row by row from the top row (x + y * width). (x, y) with y from the top.
+    std::vector<Color> GetPixels() const;
+    Color GetPixel(int x, int y) const;  // clamped to the edges; clear for an empty texture
+    void SetPixel(int x, int y, Color c);  // ignored outside
+    void SetPixels(const std::vector<Color>& pixels);  // must hold width*height colours
+    // Raw RGBA8 bytes, 4 per pixel, top row first.
+    const std::vector<uint8_t>& data() const { return _pixels; }
+    // Replaces size and bytes (rgba holds width*height*4 bytes, top row first).
+    void SetData(int width, int height, const uint8_t* rgba);
+    void Resize(int width, int height, Color fill = Color::Clear());
+    // Writable bytes; the texture is re-uploaded before its next draw.
+    std::vector<uint8_t>& EditData() { ++_version; return _pixels; }
+
+    TextureFilter filter = TextureFilter::Linear;
+    TextureWrap wrap = TextureWrap::Clamp;
+
+    // Bumped on every change of the pixels (the GL copy follows it).
+    uint32_t version() const { return _version; }
+
+    // GL side, used by the renderer only: binds to `unit` after uploading when
+    // stale. Returns false without a GL context.
+    bool Bind(int unit) const;
+
+private:
+    int _width = 0, _height = 0;
+    std::vector<uint8_t> _pixels;
+    uint32_t _version = 1;
+    mutable uint32_t _glId = 0;
+    mutable uint32_t _glVersion = 0;
+    mutable int _glWidth = 0, _glHeight = 0;
+    mutable uint32_t _glContext = 0;  // context generation the GL id belongs to
+};
+
+}  // namespace meadow

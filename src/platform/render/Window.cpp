@@ -1,0 +1,408 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/render/GLApi.h"
+#include "platform/render/Texture.h"
+
+namespace meadow {
+
+using namespace glapi;
+
+namespace {
+Window* gCurrent = nullptr;
+
+KeyCode MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_F12: return KeyCode::F12;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        default: return KeyCode::None;
+    }
+}
+
+void SetContextAttributes(int samples, bool es) {
+    SDL_GL_ResetAttributes();
+    if (es) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+}  // namespace
+
+Window::Window() = default;
+
+Window::~Window() { Close(); }
+
+Window* Window::Current() { return gCurrent; }
+
+bool Window::Open(const WindowOptions& options) {
+    Close();
+    _wantSamples = std::max(0, options.msaaSamples);
+    if (options.headless) {
+        _headless = true;
+        _open = true;
+        _width = options.width > 0 ? options.width : 720;
+        _height = options.height > 0 ? options.height : 1280;
+        _drawableWidth = _width;
+        _drawableHeight = _height;
+        _driver = "headless";
+        gCurrent = this;
+        return true;
+    }
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("render: SDL video does not start: ") + SDL_GetError());
+        return false;
+    }
+    _videoInit = true;
+    _driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+
+    int w = options.width, h = options.height;
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 720, 1280};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) usable = {0, 0, 720, 1280};
+        h = int(usable.h * 0.85f);
+        w = h * 9 / 16;
+        if (w > usable.w * 95 / 100) {
+            w = usable.w * 95 / 100;
+            h = w * 16 / 9;
+        }
+        w = std::max(w, 90);
+        h = std::max(h, 160);
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+
+    // ES 3.0, else whatever the driver gives. MSAA comes from our own multisampled
+    // target rather than the window's config: on Mesa a multisampled window costs
+    // about 50 ms more to open, the target under 1 ms.
+    struct Attempt {
+        int samples;
+        bool es;
+    };
+    const Attempt attempts[] = {{0, true}, {0, false}};
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    for (const Attempt& a : attempts) {
+        SetContextAttributes(a.samples, a.es);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window) continue;
+        context = SDL_GL_CreateContext(window);
+        if (context) break;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (!window || !context) {
+        Log::Error(std::string("render: no window with a GL context: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    _window = window;
+    _context = context;
+    SDL_GL_MakeCurrent(window, context);
+    if (!glapi::Load(&SDL_GL_GetProcAddress)) {
+        Log::Error("render: GL functions do not load; closing the window");
+        Close();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    _glRenderer = renderer ? renderer : "";
+    GLint windowSamples = 0;
+    glGetIntegerv(GL_SAMPLES, &windowSamples);
+    _samples = windowSamples;
+    _useTarget = _wantSamples > 0 && windowSamples == 0;
+    _open = true;
+    gCurrent = this;
+    UpdateSizes();
+    Log::Info("render: window " + std::to_string(_width) + "x" + std::to_string(_height) + " on " + _driver + ", " +
+              _glRenderer);
+    return true;
+}
+
+void Window::Close() {
+    DestroySceneTarget();
+    if (_context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+        _context = nullptr;
+    }
+    glapi::Unload();
+    if (_window) {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+        _window = nullptr;
+    }
+    if (_videoInit) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        _videoInit = false;
+    }
+    if (gCurrent == this) gCurrent = nullptr;
+    _open = false;
+    _headless = false;
+    _minimised = false;
+    _frameOpen = false;
+    _samples = 0;
+    _useTarget = false;
+}
+
+void Window::UpdateSizes() {
+    if (!_window) return;
+    auto* window = static_cast<SDL_Window*>(_window);
+    SDL_GetWindowSize(window, &_width, &_height);
+    SDL_GL_GetDrawableSize(window, &_drawableWidth, &_drawableHeight);
+    if (_drawableWidth <= 0 || _drawableHeight <= 0) {
+        _drawableWidth = _width;
+        _drawableHeight = _height;
+    }
+}
+
+void Window::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    if (!_window) {
+        _width = _drawableWidth = width;
+        _height = _drawableHeight = height;
+        return;
+    }
+    SDL_SetWindowSize(static_cast<SDL_Window*>(_window), width, height);
+    UpdateSizes();
+}
+
+void Window::PumpEvents() {
+    if (!_videoInit) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (onQuit) onQuit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    Input::InjectPointerDown({float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) Input::InjectPointerUp({float(e.button.x), float(e.button.y)});
+                break;
+            case SDL_MOUSEMOTION:
+                Input::InjectPointerMove({float(e.motion.x), float(e.motion.y)});
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    KeyCode k = MapKey(e.key.keysym.sym);
+                    if (k != KeyCode::None) Input::InjectKeyDown(k);
+                }
+                break;
+            case SDL_KEYUP: {
+                KeyCode k = MapKey(e.key.keysym.sym);
+                if (k != KeyCode::None) Input::InjectKeyUp(k);
+                break;
+            }
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (!_minimised) {
+                    _minimised = true;
+                    if (onPause) onPause(true);
+                }
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (_minimised) {
+                    _minimised = false;
+                    if (onPause) onPause(false);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        if (onQuit) onQuit();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!_minimised) {
+                            _minimised = true;
+                            if (onPause) onPause(true);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (_minimised) {
+                            _minimised = false;
+                            if (onPause) onPause(false);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (onFocus) onFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (onFocus) onFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateSizes();
+                        if (onResize) onResize(_width, _height);
+                        break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+void Window::DestroySceneTarget() {
+    if (Loaded()) {
+        if (_fbo) glDeleteFramebuffers(1, &_fbo);
+        if (_colorRb) glDeleteRenderbuffers(1, &_colorRb);
+        if (_depthRb) glDeleteRenderbuffers(1, &_depthRb);
+        if (_resolveFbo) glDeleteFramebuffers(1, &_resolveFbo);
+        if (_resolveRb) glDeleteRenderbuffers(1, &_resolveRb);
+    }
+    _fbo = _colorRb = _depthRb = 0;
+    _resolveFbo = _resolveRb = 0;
+    _fboWidth = _fboHeight = 0;
+}
+
+void Window::EnsureSceneTarget() {
+    // MSAA through a multisampled framebuffer when the window itself has none.
+    if (!_useTarget) return;
+    if (_fbo && _fboWidth == _drawableWidth && _fboHeight == _drawableHeight) return;
+    bool first = _fbo == 0 && _fboWidth == 0;
+    DestroySceneTarget();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    int samples = std::min(_wantSamples, int(maxSamples));
+    if (samples <= 0) {
+        _useTarget = false;
+        return;
+    }
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glGenRenderbuffers(1, &_colorRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, _colorRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, _drawableWidth, _drawableHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorRb);
+    glGenRenderbuffers(1, &_depthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depthRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, _drawableWidth, _drawableHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRb);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // Resolving needs identical formats, which the window's may not be: resolve into
+    // our own RGBA8 buffer, then copy that to the window (a plain copy may convert).
+    glGenFramebuffers(1, &_resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+    glGenRenderbuffers(1, &_resolveRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, _resolveRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, _drawableWidth, _drawableHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveRb);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    if (!complete) {
+        Log::Warning("render: no multisampled target; drawing without MSAA");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DestroySceneTarget();
+        _useTarget = false;
+        _samples = 0;
+        return;
+    }
+    _fboWidth = _drawableWidth;
+    _fboHeight = _drawableHeight;
+    _samples = samples;
+    if (first) Log::Info("render: " + std::to_string(samples) + "x MSAA target");
+}
+
+void Window::BeginFrame() {
+    if (!hasGL()) return;
+    UpdateSizes();
+    EnsureSceneTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glViewport(0, 0, _drawableWidth, _drawableHeight);
+    _frameOpen = true;
+}
+
+void Window::EndFrame() {
+    if (!hasGL() || !_frameOpen) return;
+    _frameOpen = false;
+    if (_fbo == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+    glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _fboWidth, _fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _drawableWidth, _drawableHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Window::SwapBuffers() {
+    if (!hasGL()) return;
+    EndFrame();
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+}
+
+void Window::Finish() {
+    if (hasGL()) glFinish();
+}
+
+double Window::WaitForNextFrame(int targetFrameRate) {
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (_lastFrameTicks == 0) _lastFrameTicks = now;
+    if (targetFrameRate > 0) {
+        uint64_t due = _lastFrameTicks + freq / uint64_t(targetFrameRate);
+        while (now < due) {
+            double left = double(due - now) / double(freq);
+            if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000.0));
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    double elapsed = double(now - _lastFrameTicks) / double(freq);
+    _lastFrameTicks = now;
+    return elapsed;
+}
+
+std::shared_ptr<Texture> Window::Capture() {
+    if (!hasGL()) {
+        Log::Error("render: no frame to capture without a GL context");
+        return nullptr;
+    }
+    EndFrame();
+    int w = _drawableWidth, h = _drawableHeight;
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+    // The resolved target holds exactly what was drawn; else the window's own buffer.
+    bool fromTarget = _resolveFbo != 0 && _fboWidth == w && _fboHeight == h;
+    glBindFramebuffer(GL_FRAMEBUFFER, fromTarget ? _resolveFbo : 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows run bottom-up: flip into top-first order.
+    auto tex = std::make_shared<Texture>();
+    tex->Resize(w, h);
+    std::vector<uint8_t>& out = tex->EditData();
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&out[size_t(y) * row], &raw[size_t(h - 1 - y) * row], row);
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;  // the window is opaque
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return tex;
+}
+
+bool Window::Screenshot(const std::string& path) {
+    auto frame = Capture();
+    if (!frame) return false;
+    return frame->SavePNG(path);
+}
+
+}  // namespace meadow

@@ -1,0 +1,111 @@
+#pragma once
+// Window: the program's portrait window with its GL ES 3.0 context, the event
+// pump and frame capture. Three modes: a real window (desktop), the offscreen
+// backend (SDL_VIDEODRIVER=offscreen, or WindowOptions::offscreen: real GL
+// rendering with no display, for tests and screenshots), and headless (no SDL
+// video and no GL at all; everything draws to nowhere).
+//
+// Window pixels (event and camera coordinates) have the origin at the top-left
+// with y down; the drawable may be larger on high-density screens.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace meadow {
+
+class Texture;
+
+struct WindowOptions {
+    std::string title = "Meadow";
+    bool headless = false;   // no window, no GL
+    bool offscreen = false;  // force SDL's offscreen video driver
+    // Window size in window pixels; 0 = fit the display (85% of its height, 9:16).
+    int width = 0;
+    int height = 0;
+    bool resizable = true;
+    bool vsync = true;
+    int msaaSamples = 4;  // 0 = off; drawn through a multisampled target resolved at EndFrame
+};
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The open window, or null.
+    static Window* Current();
+
+    // Opens the window and its context; false (and a logged line) when it cannot.
+    bool Open(const WindowOptions& options = {});
+    void Close();
+
+    bool isOpen() const { return _open; }
+    bool isHeadless() const { return _headless; }
+    // True when a GL context is loaded (not headless, and creation succeeded).
+    bool hasGL() const { return _context != nullptr; }
+    // Window pixels (headless: the requested size, 720x1280 by default).
+    int width() const { return _width; }
+    int height() const { return _height; }
+    // Pixels of the GL drawable.
+    int drawableWidth() const { return _drawableWidth; }
+    int drawableHeight() const { return _drawableHeight; }
+    // Samples of the scene target (0 = no MSAA).
+    int msaaSamples() const { return _samples; }
+    // Driver names, for logs ("offscreen", "x11"; GL renderer string).
+    const std::string& videoDriver() const { return _driver; }
+    const std::string& glRenderer() const { return _glRenderer; }
+    // Resizes the window (window pixels); the drawable follows.
+    void SetSize(int width, int height);
+
+    // Reads every pending event: pointer and keys go to Input, the rest to the callbacks below.
+    void PumpEvents();
+    std::function<void()> onQuit;                   // close button / quit request
+    std::function<void(bool paused)> onPause;       // minimised (true) / restored (false)
+    std::function<void(bool focused)> onFocus;      // keyboard focus gained / lost
+    std::function<void(int width, int height)> onResize;  // new window pixel size
+
+    // Frame: BeginFrame binds the scene target at drawable size; EndFrame resolves
+    // it into the window's framebuffer (done by Capture and SwapBuffers when missed).
+    void BeginFrame();
+    void EndFrame();
+    void SwapBuffers();
+    // Waits until the GPU has finished every command sent so far (benchmarks, captures).
+    void Finish();
+    // Sleeps so frames come at most `targetFrameRate` per second (<= 0: no wait);
+    // returns the real seconds since the previous call.
+    double WaitForNextFrame(int targetFrameRate);
+
+    // The current frame (before the swap) as a texture, top row first; null without GL.
+    std::shared_ptr<Texture> Capture();
+    // Capture() written as a PNG file; false and a logged line when it cannot.
+    bool Screenshot(const std::string& path);
+
+private:
+    void UpdateSizes();
+    void EnsureSceneTarget();
+    void DestroySceneTarget();
+
+    void* _window = nullptr;   // SDL_Window*
+    void* _context = nullptr;  // SDL_GLContext
+    bool _open = false;
+    bool _headless = false;
+    bool _videoInit = false;
+    bool _minimised = false;
+    bool _frameOpen = false;
+    int _width = 0, _height = 0;
+    int _drawableWidth = 0, _drawableHeight = 0;
+    int _samples = 0;
+    int _wantSamples = 0;
+    bool _useTarget = false;  // MSAA through our own framebuffer
+    uint32_t _fbo = 0, _colorRb = 0, _depthRb = 0;
+    uint32_t _resolveFbo = 0, _resolveRb = 0;  // single-sample RGBA8 copy of the MSAA target
+    int _fboWidth = 0, _fboHeight = 0;
+    uint64_t _lastFrameTicks = 0;
+    std::string _driver;
+    std::string _glRenderer;
+};
+
+}  // namespace meadow

@@ -1,0 +1,76 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+
+namespace meadow {
+
+Canvas::Canvas() : _list(std::make_unique<DrawList2D>()) {}
+Canvas::~Canvas() = default;
+
+RectTransform* Canvas::rectTransform() const { return _rect; }
+
+void Canvas::Awake() {
+    _rect = gameObject()->GetComponent<RectTransform>();
+    if (!_rect) _rect = gameObject()->AddComponent<RectTransform>();
+    _rect->_driven = true;
+    _rect->_pivot = {0.5f, 0.5f};
+    UpdateFrame(Screen::width(), Screen::height());
+}
+
+void Canvas::OnEnable() {
+    DrawList2D::Register(_list.get());
+    if (UISystem* ui = UISystem::Get()) ui->Register(this);
+}
+
+void Canvas::OnDisable() {
+    DrawList2D::Unregister(_list.get());
+    if (Engine* e = Engine::Current())
+        if (UISystem* ui = e->FindSystem<UISystem>()) ui->Unregister(this);
+}
+
+void Canvas::UpdateFrame(int windowWidth, int windowHeight) {
+    float sw = float(windowWidth > 0 ? windowWidth : 720), sh = float(windowHeight > 0 ? windowHeight : 1280);
+    float rw = referenceResolution.x > 0 ? referenceResolution.x : 720;
+    float rh = referenceResolution.y > 0 ? referenceResolution.y : 1280;
+    float fx = sw / rw, fy = sh / rh;
+    switch (matchMode) {
+        case ScreenMatchMode::Expand: _scale = std::min(fx, fy); break;
+        case ScreenMatchMode::Shrink: _scale = std::max(fx, fy); break;
+        case ScreenMatchMode::MatchWidthOrHeight: {
+            float m = Mathf::Clamp01(matchWidthOrHeight);
+            _scale = std::exp2(std::log2(fx) * (1 - m) + std::log2(fy) * m);
+            break;
+        }
+    }
+    if (!(_scale > 0)) _scale = 1;
+    _size = {sw / _scale, sh / _scale};
+    _list->SetCanvasToWindow(_scale, {0, 0});
+    _list->sortOrder = sortOrder;
+    if (_rect) _rect->_drivenSize = _size;
+
+    // The root's place in the world.
+    Camera* cam = worldCamera ? worldCamera : (cameraSpace ? Camera::main() : nullptr);
+    if (!cam || !_rect) return;
+    Vector2 mid = _size * 0.5f;
+    Vector3 centre = cam->ScreenToWorldPoint({mid.x * _scale, mid.y * _scale, planeDistance});
+    Vector3 right = cam->ScreenToWorldPoint({(mid.x + 1) * _scale, mid.y * _scale, planeDistance});
+    float unit = Vector3::Distance(centre, right);
+    Transform* t = transform();
+    t->SetPositionAndRotation(centre, cam->transform()->rotation());
+    t->SetLocalScale({unit, unit, unit});
+}
+
+Vector3 Canvas::CanvasToWorld(Vector2 p) const {
+    Vector2 local{p.x - _size.x * 0.5f, _size.y * 0.5f - p.y};
+    return transform()->TransformPoint({local.x, local.y, 0});
+}
+
+}  // namespace meadow

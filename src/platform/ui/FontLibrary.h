@@ -1,0 +1,59 @@
+#pragma once
+// FontLibrary: the fonts of the program. It finds the system fonts (DejaVu
+// Sans and Sans Bold for Latin, Cyrillic and Arabic; WenQuanYi Micro Hei for
+// Chinese, Japanese and Korean; Droid Sans Fallback as a last resort) in the
+// standard font folders, gives them names, and picks for each character the
+// font that has it, so no text shows the missing-glyph box.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace meadow {
+
+class Font;
+
+class FontLibrary {
+public:
+    static FontLibrary& Instance();
+
+    // Folders searched (recursively) for font files: $MEADOW_FONT_DIR, the
+    // user's font folders, then /usr/local/share/fonts and /usr/share/fonts.
+    static std::vector<std::string> SearchFolders();
+    // The full path of a font file by its file name, or "" when none of the folders has it.
+    std::string FindFile(std::string_view fileName);
+
+    // Fonts by name: "DejaVuSans", "DejaVuSans-Bold", "WenQuanYiMicroHei",
+    // "DroidSansFallback" and the aliases "default", "bold", "cjk", "arabicfont".
+    // Null (logged once per name) when the font is not on this machine.
+    std::shared_ptr<Font> Get(std::string_view name);
+    std::shared_ptr<Font> Default() { return Get("default"); }
+    std::shared_ptr<Font> Bold() { return Get("bold"); }
+    // Adds or replaces a named font (for fonts shipped with the game data).
+    void Register(const std::string& name, std::shared_ptr<Font> font);
+
+    // Fonts tried, in order, for a character the chosen font lacks.
+    const std::vector<Font*>& Fallbacks();
+
+    // The font that draws `codepoint`: `preferred` when it has the glyph, else
+    // `previous` (the font of the run so far) when it has it, else the first
+    // fallback that has it; `preferred` when no font has it (logged once).
+    // Spaces, digits and punctuation stay in `previous` when it has them.
+    Font* Pick(Font* preferred, Font* previous, char32_t codepoint);
+
+private:
+    FontLibrary() = default;
+    void ScanFolders();
+
+    bool _scanned = false;
+    std::unordered_map<std::string, std::string> _files;  // file name -> path
+    std::unordered_map<std::string, std::shared_ptr<Font>> _fonts;
+    std::unordered_set<std::string> _missing;
+    std::vector<Font*> _fallbacks;
+    bool _fallbacksMade = false;
+    std::unordered_set<char32_t> _reportedMissing;
+};
+
+}  // namespace meadow

@@ -1,0 +1,55 @@
+#pragma once
+// GlyphAtlas: rasterized glyphs of every font and size packed into a few large
+// RGBA textures (white, alpha = coverage), so one draw call covers most text
+// and the vertex colour tints it. Rows of similar height ("shelves") are
+// filled left to right; a full page opens a new one. Pages never move glyphs.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace meadow {
+
+class Texture;
+
+struct AtlasRegion {
+    Texture* texture = nullptr;  // null for an empty region
+    int x = 0, y = 0, width = 0, height = 0;  // texture pixels
+    Vector2 uvMin, uvMax;
+};
+
+class GlyphAtlas {
+public:
+    explicit GlyphAtlas(int pageSize = 1024);
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // The atlas every font of the program shares.
+    static GlyphAtlas& Shared();
+
+    // Copies a width x height coverage mask (bytes, `pitch` bytes a row) into a
+    // free place. An empty or oversized mask gives an empty region (oversized: logged).
+    AtlasRegion Add(int width, int height, const uint8_t* alpha, int pitch);
+
+    int pageSize() const { return _pageSize; }
+    int pageCount() const { return int(_pages.size()); }
+    Texture* page(int index) const;
+
+private:
+    struct Shelf {
+        int y, height, x;
+    };
+    struct Page {
+        std::shared_ptr<Texture> texture;
+        std::vector<Shelf> shelves;
+        int bottom = 0;
+    };
+    bool Place(Page& page, int w, int h, int& outX, int& outY);
+
+    int _pageSize;
+    std::vector<Page> _pages;
+};
+
+}  // namespace meadow

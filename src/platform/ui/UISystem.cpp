@@ -1,0 +1,240 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/RectTransform.h"
+
+namespace meadow {
+
+namespace {
+Rect Intersect(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// The element's local pose (pivot position, rotation, scale) as a 2D map into its parent's space.
+Affine2D LocalMap(const Transform* t, float visualScale) {
+    Vector3 p = t->localPosition(), s = t->localScale() * visualScale;
+    Quaternion q = t->localRotation();
+    Vector3 ax = q * Vector3{s.x, 0, 0}, ay = q * Vector3{0, s.y, 0};
+    return {ax.x, ax.y, ay.x, ay.y, p.x, p.y};
+}
+}  // namespace
+
+UISystem* UISystem::Get() {
+    Engine* e = Engine::Current();
+    return e ? e->GetSystem<UISystem>() : nullptr;
+}
+
+void UISystem::Register(Canvas* canvas) {
+    for (auto& s : _canvases)
+        if (s.canvas == canvas) return;
+    _canvases.push_back({canvas, {}});
+    _sorted = false;
+}
+
+void UISystem::Unregister(Canvas* canvas) {
+    _canvases.erase(std::remove_if(_canvases.begin(), _canvases.end(), [&](auto& s) { return s.canvas == canvas; }),
+                    _canvases.end());
+    if (_pressCanvas == canvas) _pressCanvas = nullptr;
+}
+
+void UISystem::Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas, Rect rect, float alpha,
+                    bool blocks, bool clipped, Rect clip) {
+    std::vector<Graphic*> graphics;
+    go->GetComponents<Graphic>(graphics);
+    for (Graphic* g : graphics)
+        if (g->enabled()) state.entries.push_back({g, go->GetComponent<RectTransform>(), alpha, blocks, clipped, clip});
+
+    for (Transform* childT : go->transform()->children()) {
+        GameObject* child = childT->gameObject();
+        if (!child->activeSelf() || child->IsDestroyed()) continue;
+        RectTransform* rt = child->GetComponent<RectTransform>();
+        if (!rt) continue;  // not a UI element (a 3D object under the canvas)
+        rt->SyncWith(rect);
+        Affine2D m = toCanvas * LocalMap(childT, rt->visualScale);
+        rt->_toCanvas = m;
+        rt->_canvas = state.canvas;
+        float a = alpha;
+        bool b = blocks;
+        if (auto* group = child->GetComponent<CanvasGroup>()) {
+            a = group->ignoreParentGroups ? group->alpha : a * group->alpha;
+            b = group->ignoreParentGroups ? group->blocksRaycasts : b && group->blocksRaycasts;
+        }
+        Rect childRect = rt->rect();
+        bool c = clipped;
+        Rect cl = clip;
+        if (rt->clipChildren) {
+            Rect bounds = rt->canvasBounds();
+            cl = clipped ? Intersect(clip, bounds) : bounds;
+            c = true;
+        }
+        Walk(state, child, m, childRect, a, b, c, cl);
+    }
+}
+
+void UISystem::LayoutCanvas(CanvasState& state) {
+    Canvas* canvas = state.canvas;
+    state.entries.clear();
+    canvas->UpdateFrame(Screen::width(), Screen::height());
+    RectTransform* root = canvas->rectTransform();
+    if (!root) return;
+    Vector2 size = canvas->size();
+    // Root space: origin at the canvas centre, y up.
+    Affine2D m{1, 0, 0, -1, size.x * 0.5f, size.y * 0.5f};
+    root->_toCanvas = m;
+    root->_canvas = canvas;
+    float alpha = 1;
+    bool blocks = true;
+    if (auto* group = canvas->gameObject()->GetComponent<CanvasGroup>()) {
+        alpha = group->alpha;
+        blocks = group->blocksRaycasts;
+    }
+    Walk(state, canvas->gameObject(), m, root->rect(), alpha, blocks, false, {});
+}
+
+void UISystem::Layout() {
+    if (!_sorted) {
+        std::stable_sort(_canvases.begin(), _canvases.end(),
+                         [](const CanvasState& a, const CanvasState& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
+        _sorted = true;
+    }
+    for (auto& s : _canvases) LayoutCanvas(s);
+}
+
+void UISystem::Draw() {
+    Layout();
+    for (auto& s : _canvases) {
+        DrawList2D& list = s.canvas->drawList();
+        list.Clear();
+        for (const Entry& e : s.entries) {
+            if (e.clipped) {
+                if (e.clip.width <= 0 || e.clip.height <= 0) continue;
+                list.PushScissor(e.clip);
+            }
+            e.graphic->Populate(list, e.rect->toCanvas(), e.rect->rect(), e.alpha);
+            if (e.clipped) list.PopScissor();
+        }
+    }
+}
+
+Graphic* UISystem::RaycastCanvasPoint(Vector2 windowPoint, Canvas** canvasOut, Vector2* canvasPoint) {
+    for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
+        Vector2 p = it->canvas->WindowToCanvas(windowPoint);
+        for (auto e = it->entries.rbegin(); e != it->entries.rend(); ++e) {
+            if (!e->blocks || !e->graphic->raycastTarget || !e->graphic->isActiveAndEnabled()) continue;
+            if (e->clipped && !e->clip.Contains(p)) continue;
+            Vector2 local = e->rect->toCanvas().Inverse().Apply(p);
+            if (!e->graphic->Hit(local, e->rect->rect())) continue;
+            if (canvasOut) *canvasOut = it->canvas;
+            if (canvasPoint) *canvasPoint = p;
+            return e->graphic;
+        }
+    }
+    return nullptr;
+}
+
+Graphic* UISystem::Raycast(Vector2 windowPoint) { return RaycastCanvasPoint(windowPoint, nullptr, nullptr); }
+
+PointerHandler* UISystem::Handler(const Ref<Component>& ref) const {
+    Component* c = ref.Get();
+    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
+
+void UISystem::RoutePointer() {
+    Vector2 window = Input::mousePosition();
+    if (Input::GetMouseButtonDown()) {
+        _consumed = false;
+        _dragging = false;
+        _pressTarget.Reset();
+        _dragTarget.Reset();
+        Canvas* canvas = nullptr;
+        Vector2 p;
+        if (Graphic* hit = RaycastCanvasPoint(window, &canvas, &p)) {
+            _consumed = true;
+            Input::SetPointerOverUI(true);
+            _pressCanvas = canvas;
+            _pressPosition = _lastPosition = p;
+            _pressObject = hit->gameObject();
+            // The nearest handlers on the element and its parents.
+            for (Transform* t = hit->transform(); t; t = t->parent()) {
+                for (auto& comp : t->gameObject()->components()) {
+                    auto* h = dynamic_cast<PointerHandler*>(comp.get());
+                    if (!h || comp->IsDestroyed() || !comp->enabled()) continue;
+                    if (!_pressTarget && h->WantsPress()) _pressTarget = comp.get();
+                    if (!_dragTarget && h->WantsDrag()) _dragTarget = comp.get();
+                }
+                if (t == canvas->transform()) break;
+            }
+            PointerEvent e{p, p, {0, 0}};
+            if (PointerHandler* h = Handler(_pressTarget)) h->OnPointerDown(e);
+            if (PointerHandler* d = Handler(_dragTarget); d && d->DragsAtOnce()) {
+                _dragging = true;
+                d->OnBeginDrag(e);
+            }
+        }
+    }
+    if (!_consumed || !_pressCanvas) return;
+
+    Vector2 p = _pressCanvas->WindowToCanvas(window);
+    if (Input::GetMouseButton() || Input::GetMouseButtonUp()) {
+        Vector2 delta = p - _lastPosition;
+        if (!_dragging && _dragTarget && (p - _pressPosition).Length() > dragThreshold) {
+            _dragging = true;
+            PointerEvent begin{p, _pressPosition, {0, 0}};
+            if (Handler(_pressTarget) && !(_pressTarget == _dragTarget)) {
+                Handler(_pressTarget)->OnPressCancelled();
+                _pressTarget.Reset();
+            }
+            if (PointerHandler* d = Handler(_dragTarget)) d->OnBeginDrag(begin);
+        }
+        if (_dragging && (delta.x != 0 || delta.y != 0))
+            if (PointerHandler* d = Handler(_dragTarget)) d->OnDrag({p, _pressPosition, delta});
+        _lastPosition = p;
+    }
+    if (Input::GetMouseButtonUp()) {
+        PointerEvent e{p, _pressPosition, {0, 0}};
+        if (_dragging)
+            if (PointerHandler* d = Handler(_dragTarget)) d->OnEndDrag(e);
+        if (PointerHandler* h = Handler(_pressTarget)) {
+            // A click needs the release over the pressed element (or inside it).
+            bool over = false;
+            Graphic* hit = RaycastCanvasPoint(window, nullptr, nullptr);
+            Component* target = _pressTarget.Get();
+            for (Transform* t = hit ? hit->transform() : nullptr; t && !over; t = t->parent())
+                over = t == target->transform();
+            h->OnPointerUp(e, over && !(_dragging && _pressTarget == _dragTarget && h->DragsAtOnce()));
+        }
+        _consumed = false;
+        _dragging = false;
+        _pressTarget.Reset();
+        _dragTarget.Reset();
+        _pressObject.Reset();
+        _pressCanvas = nullptr;
+    }
+}
+
+void UISystem::OnFrameStart() {
+    // A full layout only when the pointer needs the hit areas; the canvases'
+    // size and place in the world are brought up to date every frame.
+    if (Input::GetMouseButtonDown() || Input::GetMouseButton() || Input::GetMouseButtonUp() || _consumed) {
+        Layout();
+        RoutePointer();
+    } else {
+        for (auto& s : _canvases) s.canvas->UpdateFrame(Screen::width(), Screen::height());
+    }
+}
+
+void UISystem::OnFrameEnd() { Draw(); }
+
+}  // namespace meadow

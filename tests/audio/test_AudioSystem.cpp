@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "audio/AudioTestSupport.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+
+namespace meadow {
+namespace {
+
+using namespace audiotest;
+
+constexpr int Rate = AudioClip::SampleRate;
+
+// Each test picks its driver; the one of the environment comes back afterwards.
+class AudioSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        _hadDriver = driver != nullptr;
+        if (driver) _driver = driver;
+    }
+    void TearDown() override {
+        AudioSystem::Close();
+        if (_hadDriver) ::setenv("SDL_AUDIODRIVER", _driver.c_str(), 1);
+        else ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        Log::SetQuiet(false);
+    }
+
+private:
+    bool _hadDriver = false;
+    std::string _driver;
+};
+
+TEST_F(AudioSystemTest, ToneReachesTheDeviceWithItsLengthAndPitch) {
+    DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    EXPECT_EQ(AudioSystem::DriverName(), "disk");
+    AudioSource source;
+    source.SetClip(SineClip("A4", 440.0, 0.3));
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    ASSERT_TRUE(WaitFor([&] { return !source.IsPlaying(); }, 3.0));
+    Sleep(0.05);
+    const auto out = disk.Finish();
+    const auto [first, last] = LoudRange(out, 300);
+    ASSERT_GE(first, 0) << "nothing was written";
+    EXPECT_NEAR(double(last - first) / Rate, 0.3, 0.01);
+    EXPECT_NEAR(ZeroCrossings(out, first, last), 2 * 440 * 0.3, 4);
+    EXPECT_NEAR(PeakOf(out, first, last), 0.5 * 32767, 400);
+}
+
+TEST_F(AudioSystemTest, LoopsPlayWithoutGapsUntilStopped) {
+    DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    AudioSource music;
+    music.SetClip(SineClip("loop", 440.0, 0.1));  // exactly 44 periods
+    music.SetLoop(true);
+    music.Play();
+    Sleep(0.45);
+    EXPECT_TRUE(music.IsPlaying());
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+    Sleep(0.1);
+    const auto out = disk.Finish();
+    const auto [first, last] = LoudRange(out, 300);
+    ASSERT_GE(first, 0);
+    EXPECT_GT(double(last - first) / Rate, 0.3);  // several rounds of the clip
+    int64_t longestQuiet = 0;
+    for (int64_t i = first, run = 0; i <= last; ++i) {
+        run = std::abs(int(out[size_t(i)])) < 300 ? run + 1 : 0;
+        longestQuiet = std::max(longestQuiet, run);
+    }
+    EXPECT_LT(longestQuiet, 4);  // no gap at the loop points
+    EXPECT_NEAR(ZeroCrossings(out, first, last) / (double(last - first) / Rate), 880, 10);
+}
+
+TEST_F(AudioSystemTest, OneShotsOverlapInsteadOfCuttingEachOther) {
+    DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    AudioSource source;
+    const AudioClipPtr low = SineClip("low", 440.0, 0.4, 0.4);
+    const AudioClipPtr high = SineClip("high", 660.0, 0.4, 0.4);
+    source.PlayOneShot(low);
+    Sleep(0.15);
+    source.PlayOneShot(high);
+    EXPECT_EQ(source.PlayingOneShots(), 2);
+    EXPECT_EQ(AudioSystem::PlayingCount(), 2);
+    ASSERT_TRUE(WaitFor([&] { return source.PlayingOneShots() == 0; }, 3.0));
+    Sleep(0.05);
+    const auto out = disk.Finish();
+    const auto [first, last] = LoudRange(out, 300);
+    ASSERT_GE(first, 0);
+    // Both clips sound in full: the span is longer than one clip, and where they
+    // overlap the mix rises well above a single clip's peak.
+    const double span = double(last - first) / Rate;
+    EXPECT_GT(span, 0.45);
+    EXPECT_LT(span, 0.8);
+    EXPECT_LT(PeakOf(out, first, first + Rate / 20), int(0.42 * 32767));
+    EXPECT_GT(PeakOf(out, first, last), int(0.6 * 32767));
+}
+
+TEST_F(AudioSystemTest, VolumeAndMuteApplyToWhatIsPlaying) {
+    DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    AudioSource source;
+    source.SetClip(SineClip("long", 440.0, 0.9, 0.8));
+    source.SetVolume(0.5f);
+    source.Play();
+    Sleep(0.3);
+    source.SetMute(true);
+    Sleep(0.3);
+    source.SetMute(false);
+    source.SetVolume(1.0f);
+    ASSERT_TRUE(WaitFor([&] { return !source.IsPlaying(); }, 3.0));
+    Sleep(0.05);
+    const auto out = disk.Finish();
+    const auto [first, last] = LoudRange(out, 300);
+    ASSERT_GE(first, 0);
+    // The muted stretch is the longest quiet run inside the clip; find it in the output
+    // rather than from the wall clock, so a slow machine does not move it.
+    int64_t gapStart = 0, gapEnd = 0;
+    for (int64_t i = first, run = -1; i <= last; ++i) {
+        if (std::abs(int(out[size_t(i)])) < 300) {
+            if (run < 0) run = i;
+            if (i - run > gapEnd - gapStart) gapStart = run, gapEnd = i;
+        } else {
+            run = -1;
+        }
+    }
+    EXPECT_NEAR(double(gapEnd - gapStart) / Rate, 0.3, 0.1);
+    const int full = int(0.8 * 32767);
+    EXPECT_NEAR(PeakOf(out, first, gapStart - 1), full / 2, 600);  // at half volume
+    EXPECT_NEAR(PeakOf(out, gapEnd + 1, last), full, 600);         // back at full volume
+    // The mute did not stop the clip: it ends on time.
+    EXPECT_NEAR(double(last - first) / Rate, 0.9, 0.03);
+}
+
+TEST_F(AudioSystemTest, WithoutADeviceTheGameRunsSilentlyWithOneLogLine) {
+    Log::Capture log;
+    EXPECT_FALSE(OpenDriver("no-such-audio-driver"));
+    EXPECT_FALSE(AudioSystem::IsOpen());
+    AudioSource effects, music;
+    const AudioClipPtr blip = SineClip("blip", 880.0, 0.05);
+    music.SetClip(SineClip("music", 220.0, 0.05));
+    music.SetLoop(true);
+    music.Play();
+    effects.PlayOneShot(blip);
+    effects.PlayOneShot(blip, 0.5f);
+    effects.SetVolume(0.3f);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("runs silently"));
+    // Silent voices still keep time: the one-shots end, the loop goes on until stopped.
+    EXPECT_EQ(effects.PlayingOneShots(), 2);
+    ASSERT_TRUE(WaitFor([&] { return effects.PlayingOneShots() == 0; }, 2.0));
+    EXPECT_TRUE(music.IsPlaying());
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(AudioSystemTest, PlayRestartsLoopsAndClipChangesStopTheOldClip) {
+    ASSERT_TRUE(OpenDriver("dummy"));
+    AudioSource source;
+    EXPECT_FALSE(source.IsPlaying());
+    source.SetClip(SineClip("short", 440.0, 0.05));
+    source.SetLoop(true);
+    source.Play();
+    source.PlayOneShot(SineClip("shot", 660.0, 1.0));
+    Sleep(0.15);  // three times the clip's length
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(source.PlayingOneShots(), 1);
+
+    // Play again restarts rather than adding a second copy.
+    source.Play();
+    EXPECT_EQ(AudioSystem::PlayingCount(), 2);
+
+    // A new clip stops the old one; one-shots go on.
+    source.SetClip(SineClip("other", 330.0, 0.05));
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(source.PlayingOneShots(), 1);
+    source.Play();
+    EXPECT_EQ(AudioSystem::ClipOf({0, 0}), nullptr);  // stale handles resolve to nothing
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(source.PlayingOneShots(), 0);
+    EXPECT_EQ(AudioSystem::PlayingCount(), 0);
+}
+
+TEST_F(AudioSystemTest, ManyOneShotsGrowTheChannelsThenTheOldestGivesWay) {
+    ASSERT_TRUE(OpenDriver("dummy"));
+    AudioSource source;
+    const AudioClipPtr clip = SineClip("long", 440.0, 2.0);
+    Log::Capture log;
+    for (int i = 0; i < AudioSystem::MaximumChannels + 6; ++i) source.PlayOneShot(clip);
+    EXPECT_EQ(AudioSystem::ChannelCount(), AudioSystem::MaximumChannels);
+    EXPECT_EQ(AudioSystem::PlayingCount(), AudioSystem::MaximumChannels);
+    EXPECT_EQ(source.PlayingOneShots(), AudioSystem::MaximumChannels);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    // Bad input is reported and ignored.
+    log.Clear();
+    source.PlayOneShot(nullptr);
+    source.PlayOneShot(std::make_shared<AudioClip>());
+    source.SetVolume(std::nanf(""));
+    EXPECT_EQ(source.volume(), 1.0f);
+    source.SetVolume(3.0f);
+    EXPECT_EQ(source.volume(), 1.0f);
+    EXPECT_EQ(log.Lines().size(), 3u);
+}
+
+TEST_F(AudioSystemTest, DisablingTheObjectStopsItsSource) {
+    ASSERT_TRUE(OpenDriver("dummy"));
+    Engine engine;
+    GameObject* go = GameObject::Create("Music");
+    auto* source = go->AddComponent<AudioSource>();
+    source->SetClip(SineClip("loop", 220.0, 0.5));
+    source->SetLoop(true);
+    source->Play();
+    source->PlayOneShot(SineClip("shot", 660.0, 1.0));
+    engine.RunFrames(2);
+    EXPECT_TRUE(source->IsPlaying());
+    go->SetActive(false);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(AudioSystem::PlayingCount(), 0);
+    {
+        Log::Capture log;
+        source->Play();
+        source->PlayOneShot(source->clip());
+        EXPECT_EQ(AudioSystem::PlayingCount(), 0);  // a disabled source starts nothing
+        EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    }
+
+    go->SetActive(true);
+    source->Play();
+    GameObject::Destroy(go);
+    engine.RunFrames(1);
+    EXPECT_EQ(AudioSystem::PlayingCount(), 0);
+}
+
+}  // namespace
+}  // namespace meadow

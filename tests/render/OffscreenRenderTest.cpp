@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "TestScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
+
+namespace meadow {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Near(Color c, Color want, float tol = 0.04f) {
+    return std::fabs(c.r - want.r) <= tol && std::fabs(c.g - want.g) <= tol && std::fabs(c.b - want.b) <= tol;
+}
+
+// Rows (top to bottom) that hold at least one pixel near `want`.
+int RowsWith(const Texture& t, Color want) {
+    int rows = 0;
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = 0; x < t.width(); ++x)
+            if (Near(t.GetPixel(x, y), want, 0.08f)) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// A 180x320 offscreen window with the render system in the engine.
+class OffscreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RenderSettings::Reset();
+        WindowOptions o;
+        o.offscreen = true;
+        o.width = 180;
+        o.height = 320;
+        o.vsync = false;
+        if (!window.Open(o)) GTEST_SKIP() << "no offscreen GL context on this machine";
+        engine.AddSystem(&render);
+    }
+    void TearDown() override { engine.RemoveSystem(&render); }
+
+    // An orthographic camera looking along +z at the origin over a plain background.
+    Camera* FlatCamera(Color background) {
+        GameObject* go = GameObject::Create("cam");
+        go->transform()->SetPosition({0, 0, -10});
+        Camera* c = go->AddComponent<Camera>();
+        c->orthographic = true;
+        c->orthographicSize = 2;
+        c->clearFlags = CameraClearFlags::SolidColor;
+        c->backgroundColor = background;
+        return c;
+    }
+    MeshRenderer* UnlitBox(Vector3 size, Color color) {
+        GameObject* go = GameObject::Create("box");
+        return go->AddComponent<MeshRenderer>(Primitives::Box(size), Material::Create(ShaderKind::Unlit, color));
+    }
+
+    Engine engine;
+    Window window;
+    RenderSystem render{&window};
+};
+
+TEST_F(OffscreenTest, LitSceneMatchesReference) {
+    test::BuildMeadow();
+    engine.Frame(1.0f / 60.0f);
+    ASSERT_GT(render.lastFrame().renderersDrawn, 10);
+    auto frame = window.Capture();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->width(), 180);
+    ASSERT_EQ(frame->height(), 320);
+
+    fs::path out = fs::temp_directory_path() / "meadow_render_scene.png";
+    ASSERT_TRUE(frame->SavePNG(out.string()));
+    fs::path ref = fs::path(MEADOW_SOURCE_DIR) / "tests/render/reference_scene.png";
+    if (std::getenv("MEADOW_UPDATE_REFERENCE")) {
+        ASSERT_TRUE(frame->SavePNG(ref.string()));
+    }
+    std::vector<uint8_t> bytes = ReadFile(ref);
+    auto expected = Texture::FromImage(bytes.data(), bytes.size());
+    ASSERT_TRUE(expected) << "missing reference " << ref;
+    ASSERT_EQ(expected->width(), frame->width());
+    ASSERT_EQ(expected->height(), frame->height());
+    // Small tolerance: channels may differ a little, a few edge pixels more.
+    const auto& a = frame->data();
+    const auto& b = expected->data();
+    size_t off = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+        if (d > 8) ++off;
+    }
+    EXPECT_LT(off, a.size() / 4 / 200) << "pixels off: " << off << "; this run: " << out;
+}
+
+TEST_F(OffscreenTest, DrawListsLandInCanvasPixelsWithYDownAndScissor) {
+    FlatCamera(Color::Black());
+    DrawList2D list;
+    DrawList2D::Register(&list);
+    // Canvas 360x640 drawn at half scale into the 180x320 window.
+    list.SetCanvasToWindow(0.5f);
+    list.AddQuad(nullptr, {0, 0}, {180, 320}, Color(1, 0, 0).ToRGBA8());  // top-left quarter
+    Texture tex(2, 2, Color(0, 1, 0));
+    tex.SetPixel(0, 0, Color(0, 0, 1));  // top-left texel blue
+    tex.filter = TextureFilter::Nearest;
+    list.PushScissor({180, 320, 90, 320});  // only the left half of the bottom-right quad shows
+    list.AddQuad(&tex, {180, 320}, {360, 640}, 0xFFFFFFFFu);
+    list.PopScissor();
+    engine.Frame(1.0f / 60.0f);
+    auto f = window.Capture();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(Near(f->GetPixel(10, 10), Color(1, 0, 0)));
+    EXPECT_TRUE(Near(f->GetPixel(80, 150), Color(1, 0, 0)));
+    EXPECT_TRUE(Near(f->GetPixel(100, 10), Color::Black()));
+    EXPECT_TRUE(Near(f->GetPixel(10, 200), Color::Black()));
+    EXPECT_TRUE(Near(f->GetPixel(95, 165), Color(0, 0, 1)));   // texel (0,0) at the quad's top-left
+    EXPECT_TRUE(Near(f->GetPixel(120, 300), Color(0, 1, 0)));
+    EXPECT_TRUE(Near(f->GetPixel(160, 300), Color::Black()));  // scissored away
+    DrawList2D::Unregister(&list);
+}
+
+TEST_F(OffscreenTest, SquashOutlineAndAlphaChangeThePicture) {
+    FlatCamera(Color::Black());
+    const Color red(1, 0, 0);
+    MeshRenderer* box = UnlitBox({2, 2, 2}, red);  // 2 of the 4 units of view height: 160 rows
+    engine.Frame(1.0f / 60.0f);
+    auto plain = window.Capture();
+    int full = RowsWith(*plain, red);
+    EXPECT_NEAR(full, 160, 2);
+    EXPECT_EQ(RowsWith(*plain, Color(1.0f, 0.96f, 0.62f)), 0);
+
+    box->material()->SetFloat("_CompressLengthInY", 0.5f);
+    engine.Frame(1.0f / 60.0f);
+    auto squashed = window.Capture();
+    EXPECT_NEAR(RowsWith(*squashed, red), 80, 2);
+    // Sideways bulge: the squashed box is wider than the plain one on its middle row.
+    auto width = [&](const Texture& t, int y) {
+        int n = 0;
+        for (int x = 0; x < t.width(); ++x) n += Near(t.GetPixel(x, y), red, 0.08f);
+        return n;
+    };
+    EXPECT_GT(width(*squashed, 160), width(*plain, 160) + 4);
+
+    box->material()->SetFloat("_CompressLengthInY", 0);
+    box->material()->EnableKeyword("_GLOWSET_OPEN");
+    box->material()->SetFloat("_OutlineWidth", 0.1f);
+    box->material()->SetColor("_GlowColor", Color(0, 1, 0));
+    engine.Frame(1.0f / 60.0f);
+    auto glowing = window.Capture();
+    EXPECT_NEAR(RowsWith(*glowing, red), 160, 2);
+    int glowRows = 0;
+    for (int y = 0; y < 320; ++y)
+        if (glowing->GetPixel(90, y).g > 0.5f) ++glowRows;
+    EXPECT_NEAR(glowRows, 16, 3);  // 0.1 units above and below: 8 rows each
+
+    box->material()->DisableKeyword("_GLOWSET_OPEN");
+    box->material()->SetColor(Color(1, 0, 0, 0.5f));
+    engine.Frame(1.0f / 60.0f);
+    auto half = window.Capture();
+    EXPECT_TRUE(Near(half->GetPixel(90, 160), Color(0.5f, 0, 0), 0.03f));
+}
+
+TEST_F(OffscreenTest, CullingMaskAndDisabledRenderersAreSkipped) {
+    Camera* cam = FlatCamera(Color::Black());
+    MeshRenderer* box = UnlitBox({1, 1, 1}, Color(1, 1, 1));
+    box->gameObject()->SetLayer(5);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().renderersDrawn, 1);
+    cam->cullingMask = ~(1u << 5);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().renderersDrawn, 0);
+    cam->cullingMask = ~0u;
+    box->SetEnabled(false);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().renderersDrawn, 0);
+    box->SetEnabled(true);
+    box->transform()->SetPosition({50, 0, 0});  // out of view
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().renderersDrawn, 0);
+    EXPECT_EQ(render.lastFrame().renderersCulled, 1);
+}
+
+TEST(HeadlessWindowTest, DrawsNothingAndSaysSo) {
+    Engine engine;
+    Window window;
+    WindowOptions o;
+    o.headless = true;
+    ASSERT_TRUE(window.Open(o));
+    EXPECT_FALSE(window.hasGL());
+    EXPECT_EQ(window.width(), 720);
+    EXPECT_EQ(window.height(), 1280);
+    RenderSystem render(&window);
+    engine.AddSystem(&render);
+    test::BuildMeadow();
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().drawCalls, 0);
+    Log::Capture log;
+    EXPECT_FALSE(window.Screenshot((fs::temp_directory_path() / "meadow_none.png").string()));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    window.PumpEvents();
+    window.SwapBuffers();
+    engine.RemoveSystem(&render);
+}
+
+}  // namespace
+}  // namespace meadow

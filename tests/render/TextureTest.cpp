@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Log.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/Texture.h"
+
+namespace meadow {
+namespace {
+
+TEST(TextureTest, PngRoundTripKeepsPixelsTopRowFirst) {
+    Texture t(3, 2, Color::Clear());
+    t.SetPixel(0, 0, Color(1, 0, 0, 1));
+    t.SetPixel(2, 1, Color(0, 0, 1, 0.5f));
+    std::vector<uint8_t> png = t.EncodePNG();
+    ASSERT_FALSE(png.empty());
+    auto back = Texture::FromImage(png.data(), png.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 3);
+    EXPECT_EQ(back->height(), 2);
+    EXPECT_EQ(back->data(), t.data());
+    EXPECT_EQ(back->GetPixels()[0], Color(1, 0, 0, 1));
+    EXPECT_EQ(back->GetPixel(2, 1).b, 1.0f);
+    EXPECT_NEAR(back->GetPixel(2, 1).a, 0.5f, 0.01f);
+    // Reads clamp to the edges; writes outside are ignored.
+    EXPECT_EQ(back->GetPixel(-5, -5), Color(1, 0, 0, 1));
+    back->SetPixel(7, 7, Color::White());
+    EXPECT_EQ(back->data(), t.data());
+}
+
+TEST(TextureTest, BadBytesFailAndKeepThePixels) {
+    Texture t(2, 2, Color::White());
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    Log::Capture log;
+    EXPECT_FALSE(t.LoadImage(junk, sizeof(junk)));
+    EXPECT_FALSE(t.LoadImage(nullptr, 0));
+    EXPECT_EQ(Texture::FromImage(junk, sizeof(junk)), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_EQ(t.width(), 2);
+    EXPECT_EQ(t.GetPixel(1, 1), Color::White());
+    std::vector<Color> wrongSize(3);
+    t.SetPixels(wrongSize);
+    EXPECT_EQ(t.GetPixel(0, 0), Color::White());
+    EXPECT_TRUE(Texture().EncodePNG().empty());
+}
+
+TEST(DrawList2DTest, CommandsMergeAndSplitOnStateChanges) {
+    DrawList2D list;
+    Texture a(1, 1), b(1, 1);
+    list.AddQuad(&a, {0, 0}, {10, 10}, 0xFFFFFFFFu);
+    list.AddQuad(&a, {10, 0}, {20, 10}, 0xFF0000FFu);
+    list.AddQuad(&b, {0, 0}, {5, 5}, 0xFFFFFFFFu);
+    list.PushScissor({0, 0, 100, 100});
+    list.PushScissor({50, 50, 100, 100});
+    list.AddQuad(&b, {0, 0}, {5, 5}, 0xFFFFFFFFu);
+    list.PopScissor();
+    list.PopScissor();
+    list.SetBlend(BlendMode2D::Additive);
+    list.AddQuad(nullptr, {0, 0}, {5, 5}, 0xFFFFFFFFu);
+    const auto& cmds = list.commands();
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_EQ(cmds[0].indexCount, 12u);
+    EXPECT_EQ(cmds[1].texture, &b);
+    EXPECT_EQ(cmds[1].firstIndex, 12u);
+    EXPECT_TRUE(cmds[2].hasScissor);
+    EXPECT_EQ(cmds[2].scissor, (Rect{50, 50, 50, 50}));  // intersected
+    EXPECT_FALSE(cmds[3].hasScissor);
+    EXPECT_EQ(cmds[3].blend, BlendMode2D::Additive);
+    EXPECT_EQ(list.vertices().size(), 20u);
+    EXPECT_EQ(list.indices()[12], 8u);  // indices are offset to the list's vertices
+
+    Log::Capture log;
+    Vertex2D v[3];
+    const uint32_t bad[3] = {0, 1, 3};
+    list.AddTriangles(nullptr, v, 3, bad, 3);
+    list.PopScissor();
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_EQ(list.vertices().size(), 20u);
+    list.Clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(list.commands().empty());
+}
+
+TEST(DrawList2DTest, RegisteredListsAreDrawnBySortOrderUntilDestroyed) {
+    DrawList2D back, front;
+    auto* extra = new DrawList2D;
+    front.sortOrder = 10;
+    DrawList2D::Register(&front);
+    DrawList2D::Register(&back);
+    DrawList2D::Register(extra);
+    DrawList2D::Register(&back);
+    EXPECT_EQ(DrawList2D::Registered(), (std::vector<DrawList2D*>{&back, extra, &front}));
+    delete extra;
+    DrawList2D::Unregister(&front);
+    EXPECT_EQ(DrawList2D::Registered(), (std::vector<DrawList2D*>{&back}));
+    DrawList2D::Unregister(&back);
+}
+
+}  // namespace
+}  // namespace meadow

@@ -1,0 +1,156 @@
+// Fonts, shaping and layout: every sample language draws with real glyphs,
+// Arabic is joined and reversed, measurement grows and wraps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ui/BidiParagraph.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/Utf8.h"
+
+namespace meadow {
+namespace {
+
+struct Sample {
+    const char* language;
+    const char* text;
+};
+
+const Sample Samples[] = {
+    {"English", "The quick brown fox jumps over the lazy dog."},
+    {"French", "Dès Noël où un zéphyr haï me vêt de glaçons würmiens, je dîne d'exquis rôtis."},
+    {"German", "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich."},
+    {"Russian", "Съешь же ещё этих мягких французских булок, да выпей чаю."},
+    {"Chinese", "我能吞下玻璃而不伤身体。欢迎来到牧场！"},
+    {"Japanese", "いろはにほへと ちりぬるを、カタカナと漢字も。"},
+    {"Korean", "다람쥐 헌 쳇바퀴에 타고파. 안녕하세요!"},
+    {"Arabic", "مرحبا بالعالم، أهلاً وسهلاً 123"},
+};
+
+TEST(TextTest, EveryCharacterOfEachLanguageHasAGlyphInTheFontOfItsRun) {
+    ASSERT_NE(FontLibrary::Instance().Default(), nullptr) << "DejaVu Sans not found in the font folders";
+    for (const Sample& s : Samples) {
+        TextLayout layout;
+        TextSettings settings;
+        settings.fontSize = 32;
+        layout.Build(s.text, settings, {0, 0});
+        ASSERT_FALSE(layout.glyphs().empty()) << s.language;
+        for (const TextRun& run : layout.Runs()) {
+            ASSERT_NE(run.font, nullptr) << s.language;
+            for (int i = 0; i < run.glyphCount; ++i) {
+                const LaidGlyph& g = layout.glyphs()[size_t(run.firstGlyph + i)];
+                EXPECT_TRUE(run.font->HasGlyph(g.codepoint))
+                    << s.language << ": U+" << std::hex << uint32_t(g.codepoint) << " in " << run.font->name();
+            }
+        }
+        EXPECT_GT(layout.preferredWidth(), 100) << s.language;
+    }
+}
+
+TEST(TextTest, CjkTextFallsBackToTheCjkFontAndLatinStaysInThePrimary) {
+    TextLayout layout;
+    layout.Build("Hi 你好 안녕", {}, {0, 0});
+    auto runs = layout.Runs();
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs.front().font, FontLibrary::Instance().Default().get());
+    const LaidGlyph& han = layout.glyphs()[3];
+    EXPECT_EQ(han.codepoint, U'你');
+    EXPECT_NE(han.font, FontLibrary::Instance().Default().get());
+    EXPECT_TRUE(han.font->HasGlyph(U'안'));
+}
+
+TEST(TextTest, ArabicIsShapedIntoPresentationFormsAndDrawnRightToLeft) {
+    // "سلام": seen, lam, alef, meem. Joined: seen initial, lam medial... lam+alef
+    // becomes the lam-alef ligature, meem isolated (alef does not join left).
+    std::u32string logical = Utf8::Decode("سلام");
+    std::u32string visual = BidiParagraph::ToVisual(logical);
+    ASSERT_FALSE(visual.empty());
+    for (char32_t c : visual) EXPECT_TRUE(c >= 0xFE70 && c <= 0xFEFF) << std::hex << uint32_t(c);
+    // Visual order is reversed: the first letter (seen, initial form U+FEB3) is drawn last.
+    EXPECT_EQ(visual.back(), char32_t(0xFEB3));
+    EXPECT_EQ(visual.front(), char32_t(0xFEE1));  // meem, isolated
+    EXPECT_EQ(visual.size(), 3u);                 // lam-alef ligature takes one glyph
+
+    // Numbers inside Arabic keep their own left-to-right order.
+    TextLayout layout;
+    layout.Build("العدد 123", {}, {0, 0});
+    std::u32string line = layout.LineText(0);
+    EXPECT_EQ(line.substr(0, 3), U"123");
+    // Latin text is untouched, and text already shaped and ordered by its
+    // writer (presentation forms only) is not reversed a second time.
+    EXPECT_EQ(BidiParagraph::ToVisual(U"abc"), U"abc");
+    EXPECT_EQ(BidiParagraph::ToVisual(visual), visual);
+}
+
+TEST(TextTest, MeasuredWidthGrowsWithTheTextAndWrapsAtTheBoxWidth) {
+    TextSettings settings;
+    settings.fontSize = 24;
+    float previous = 0;
+    for (const char* t : {"a", "ab", "abc abc", "abc abc abc abc"}) {
+        float w = TextLayout::Measure(t, settings).x;
+        EXPECT_GT(w, previous) << t;
+        previous = w;
+    }
+    float oneLine = TextLayout::Measure("x", settings).y;
+
+    settings.wrap = true;
+    TextLayout layout;
+    layout.Build("one two three four five six seven eight nine ten", settings, {150, 0});
+    ASSERT_GT(layout.lines().size(), 2u);
+    for (const TextLine& l : layout.lines()) EXPECT_LE(l.width, 150.0f);
+    EXPECT_LE(layout.preferredWidth(), 150.0f);
+    EXPECT_GT(layout.preferredHeight(), oneLine * 2);
+    // No words are lost or split at spaces.
+    std::u32string joined;
+    for (int i = 0; i < int(layout.lines().size()); ++i) joined += layout.LineText(i) + U" ";
+    EXPECT_EQ(Utf8::Encode(joined), "one two three four five six seven eight nine ten ");
+
+    // A word wider than the box is cut, Chinese breaks between characters, and
+    // closing punctuation never starts a line.
+    layout.Build("Supercalifragilistic", settings, {60, 0});
+    EXPECT_GT(layout.lines().size(), 1u);
+    layout.Build("我能吞下玻璃而不伤身体，欢迎来到牧场。", settings, {100, 0});
+    ASSERT_GT(layout.lines().size(), 2u);
+    for (int i = 1; i < int(layout.lines().size()); ++i) {
+        char32_t first = layout.LineText(i).front();
+        EXPECT_NE(first, U'，');
+        EXPECT_NE(first, U'。');
+    }
+    // Line feeds always break; an empty text measures nothing.
+    layout.Build("a\nb", {}, {0, 0});
+    EXPECT_EQ(layout.lines().size(), 2u);
+    EXPECT_EQ(TextLayout::Measure("", settings), Vector2(0, 0));
+}
+
+TEST(TextTest, AlignmentPlacesLinesAndTheBlockInTheBox) {
+    TextSettings settings;
+    settings.fontSize = 20;
+    const float ascent = FontLibrary::Instance().Default()->Metrics(20).ascent;
+    struct Case {
+        TextAlignH h;
+        TextAlignV v;
+        float x, top;  // expected, from the line width w and the block height bh
+    };
+    TextLayout layout;
+    layout.Build("Coins\nmore coins", settings, {300, 100});
+    const float w = layout.lines()[0].width, bh = layout.preferredHeight();
+    const Case cases[] = {
+        {TextAlignH::Left, TextAlignV::Top, 0, 0},
+        {TextAlignH::Center, TextAlignV::Middle, std::round((300 - w) / 2), std::round((100 - bh) / 2)},
+        {TextAlignH::Right, TextAlignV::Bottom, 300 - w, 100 - bh},
+    };
+    for (const Case& c : cases) {
+        settings.alignH = c.h;
+        settings.alignV = c.v;
+        layout.Build("Coins\nmore coins", settings, {300, 100});
+        ASSERT_EQ(layout.lines().size(), 2u);
+        EXPECT_FLOAT_EQ(layout.lines()[0].x, c.x);
+        EXPECT_FLOAT_EQ(layout.lines()[0].baseline - ascent, c.top);
+        EXPECT_GT(layout.lines()[1].baseline, layout.lines()[0].baseline);
+    }
+}
+
+}  // namespace
+}  // namespace meadow
