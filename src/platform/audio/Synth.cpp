@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/engine/Log.h"
 
@@ -87,6 +88,11 @@ struct Biquad {
 }  // namespace
 
 Synth::Synth(double seconds, bool looping) : _looping(looping) {
+    if (!(seconds <= MaximumSeconds)) {
+        Log::Error("[Synth] Buffer of " + std::to_string(seconds) + " s refused; using " +
+                   std::to_string(int(MaximumSeconds)) + " s.");
+        seconds = MaximumSeconds;
+    }
     _frames = std::max<int64_t>(1, int64_t(std::llround(std::max(0.0, seconds) * Rate)));
     _buffer.assign(size_t(_frames) * 2, 0.0f);
 }
@@ -154,7 +160,8 @@ void Oscillate(float* out, int64_t count, const Tone& tone, int64_t gateFrames, 
 }  // namespace
 
 std::vector<float> Synth::RenderMono(const Tone& tone) {
-    if (!(tone.duration >= 0.0) || !(tone.frequency > 0.0) || !std::isfinite(tone.duration)) {
+    if (!(tone.duration >= 0.0 && tone.duration + tone.envelope.release <= MaximumSeconds) ||
+        !(tone.frequency > 0.0 && tone.frequency < 1e6)) {
         Log::Error("[Synth] Tone skipped: bad duration or frequency.");
         return {};
     }

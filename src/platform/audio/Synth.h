@@ -54,7 +54,10 @@ struct Tone {
 
 class Synth {
 public:
-    // A silent buffer of that many seconds (at least one frame).
+    // Longest buffer or tone, in seconds: anything longer is a mistake, not music.
+    static constexpr double MaximumSeconds = 600.0;
+
+    // A silent buffer of that many seconds (at least one frame, at most MaximumSeconds).
     explicit Synth(double seconds, bool looping = false);
 
     // Length in seconds of the tones' longest span, from the clip start.

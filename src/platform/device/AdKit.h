@@ -31,6 +31,8 @@ class AdLocation {
 public:
     // The location of this name, registered on first use.
     static AdLocation* Get(const std::string& name);
+    // The same, the location taking `action` (a new one logs its creation).
+    static AdLocation* Get(const std::string& name, std::function<void()> action);
     static AdLocation* Default() { return Get(""); }
 
     const std::string& name() const { return _name; }
@@ -102,7 +104,6 @@ private:
     std::string _pattern;
     size_t _patternIndex = 0;
     HouseVideoMode _mode = HouseVideoMode::Play;
-    bool _startedThisTick = false;
     float _left = 0;
     float _cooldownLeft = 0;
     int _played = 0;

@@ -237,6 +237,24 @@ std::shared_ptr<Mesh> Primitives::Plane(float width, float depth, int segmentsX,
     return b.Finish("Plane", color);
 }
 
+std::shared_ptr<Mesh> Primitives::Disc(float radius, int segments, Color centre, Color rim) {
+    segments = std::max(segments, 3);
+    Builder b;
+    uint32_t c = b.Add({0, 0, 0}, Vector3::Up(), {0.5f, 0.5f});
+    for (int s = 0; s < segments; ++s) {
+        float a = 2 * PI * float(s) / float(segments);
+        b.Add({radius * std::cos(a), 0, radius * std::sin(a)}, Vector3::Up(),
+              {0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)});
+    }
+    for (int s = 0; s < segments; ++s)
+        b.Tri(c, uint32_t(1 + s), uint32_t(1 + (s + 1) % segments), Vector3{0, -1, 0});
+    auto m = b.Finish("Disc", rim);
+    std::vector<Color> colors = m->colors();
+    colors[0] = centre;
+    m->SetColors(std::move(colors));
+    return m;
+}
+
 std::shared_ptr<Mesh> Primitives::Quad(float width, float height, Color color) {
     Builder b;
     float w = width * 0.5f, h = height * 0.5f;

@@ -32,6 +32,10 @@ public:
     // A flat grid on the xz plane facing up (+y), width along x, depth along z.
     static std::shared_ptr<Mesh> Plane(float width = 10.0f, float depth = 10.0f, int segmentsX = 1,
                                        int segmentsZ = 1, Color color = Color::White());
+    // A flat disc on the xz plane facing up, coloured `centre` in the middle fading to `rim` at
+    // the edge: with a transparent material and dark colours, a soft blob shadow under an animal.
+    static std::shared_ptr<Mesh> Disc(float radius = 0.5f, int segments = 16, Color centre = Color::White(),
+                                      Color rim = Color::White());
     // A quad on the xy plane facing -z (towards a camera that looks along +z): billboards and
     // text. UV (0,0) at the top-left corner, (1,1) at the bottom-right, as Texture.h has it.
     static std::shared_ptr<Mesh> Quad(float width = 1.0f, float height = 1.0f, Color color = Color::White());

@@ -71,7 +71,20 @@ bool Window::Open(const WindowOptions& options) {
         gCurrent = this;
         return true;
     }
-    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (OpenVideo(options)) return true;
+    if (options.offscreen) return false;
+    // No display (a terminal, CI): the offscreen driver still renders for real.
+    Log::Warning("render: no window on the display; drawing offscreen instead");
+    WindowOptions offscreen = options;
+    offscreen.offscreen = true;
+    return OpenVideo(offscreen);
+}
+
+bool Window::OpenVideo(const WindowOptions& options) {
+    if (options.offscreen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // back to SDL_VIDEODRIVER or the platform's default
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("render: SDL video does not start: ") + SDL_GetError());
         return false;

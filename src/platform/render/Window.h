@@ -38,7 +38,8 @@ public:
     // The open window, or null.
     static Window* Current();
 
-    // Opens the window and its context; false (and a logged line) when it cannot.
+    // Opens the window and its context; false (and a logged line) when it cannot. A
+    // window that cannot open on the display falls back to the offscreen driver.
     bool Open(const WindowOptions& options = {});
     void Close();
 
@@ -84,6 +85,7 @@ public:
     bool Screenshot(const std::string& path);
 
 private:
+    bool OpenVideo(const WindowOptions& options);
     void UpdateSizes();
     void EnsureSceneTarget();
     void DestroySceneTarget();

@@ -6,7 +6,8 @@
 // (Linear by default) reshapes the whole timeline; loops replay it (Restart
 // rewinds every member) or play it backwards (Yoyo, values only: callbacks
 // run when the timeline moves forward). Members must be fresh tweens that
-// have not started, and play once at most per pass (forever loops become 1).
+// have not started, set up fully before they are added (their length is read
+// then), and play once at most per pass (forever loops become 1).
 // Kill/Complete by target reach the sequence by its own target (SetTarget),
 // not by its members' targets.
 #include <memory>

@@ -113,6 +113,10 @@ TweenHandle Tween::OnComplete(TweenCallback fn) {
 void Tween::Kill(bool complete) {
     if (_killed) return;
     if (complete) Complete();
+    Die();
+}
+
+void Tween::Die() {
     if (_killed) return;
     _killed = true;
     OnKilled();
@@ -130,7 +134,7 @@ void Tween::Complete() {
 
 void Tween::CompleteNow() {
     if (!Alive()) {
-        _killed = true;
+        Die();
         return;
     }
     // A forever loop ends where its current loop ends.
@@ -162,7 +166,7 @@ void Tween::Advance(float frameSeconds) {
 void Tween::MoveTo(double position) {
     if (_killed) return;
     if (!Alive()) {
-        _killed = true;
+        Die();
         return;
     }
     if (position < _position) {
@@ -184,7 +188,7 @@ bool Tween::Fire(const TweenCallback& fn) {
     fn();
     if (_killed || _completeRequested) return false;
     if (!Alive()) {
-        _killed = true;
+        Die();
         return false;
     }
     return true;

@@ -117,7 +117,7 @@ protected:
     // Shows loop `loop` at raw progress t (0..1): direction and ease applied.
     void ApplyLoop(int64_t loop, double t);
     // Drops the tween silently; used by kinds whose setup is unusable.
-    void MarkDead() { _killed = true; }
+    void MarkDead() { Die(); }
 
 private:
     friend class TweenSystem;
@@ -133,6 +133,8 @@ private:
     // Time back to zero without callbacks, start value shown (sequence restarts).
     void Rewind();
     void CompleteNow();
+    // Killed without callbacks (kill, dead target or owner, unusable setup).
+    void Die();
     // Target and owner are still alive.
     bool Alive() const;
     // Runs a callback; false when the tween must stop stepping afterwards.

@@ -62,6 +62,8 @@ public:
     // From the last UI layout pass: element space to canvas pixels (y down),
     // and the element's bounds in canvas pixels.
     const Affine2D& toCanvas() const { return _toCanvas; }
+    // The canvas this element was laid out on last (null before the first layout).
+    Canvas* canvas() const { return _canvas; }
     Rect canvasBounds();
     // True when a window point lies inside the element's rectangle (last layout).
     bool ContainsScreenPoint(Vector2 windowPoint);

@@ -1,5 +1,6 @@
 #include "platform/ui/Text.h"
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/RectTransform.h"
@@ -51,7 +52,9 @@ void Text::Populate(DrawList2D& list, const Affine2D& toCanvas, const Rect& rect
     if (c.a <= 0 || _text.empty()) return;
     const TextLayout& l = LayoutFor({rect.width, rect.height});
     // The effect's alpha follows the text's (TextLayout multiplies them).
-    l.Draw(list, toCanvas, {rect.x, rect.y + rect.height}, c, effect);
+    RectTransform* rt = rectTransform();
+    float rasterScale = rt && rt->canvas() ? rt->canvas()->scaleFactor() : 1;
+    l.Draw(list, toCanvas, {rect.x, rect.y + rect.height}, c, effect, rasterScale);
 }
 
 }  // namespace meadow

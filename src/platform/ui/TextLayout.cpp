@@ -224,16 +224,33 @@ std::u32string TextLayout::LineText(int line) const {
 }
 
 void TextLayout::DrawGlyphs(DrawList2D& list, const Affine2D& toCanvas, Vector2 boxTopLeft, Vector2 offset,
-                            Color color, int outline) const {
+                            Color color, float outline, float rasterScale) const {
     uint32_t rgba = color.ToRGBA8();
+    // Bitmaps of another pixel size are drawn back at layout size (k canvas pixels per bitmap pixel).
+    int rasterSize = _fontSize;
+    if (rasterScale > 0 && std::fabs(rasterScale - 1) > 0.01f)
+        rasterSize = std::clamp(int(std::lround(float(_fontSize) * rasterScale)), 1, Font::MaxPixelSize);
+    float k = float(_fontSize) / float(rasterSize);
+    int outlinePx = outline > 0 ? std::clamp(int(std::lround(outline / k)), 1, 8) : 0;
+    // Unrotated, unscaled text gets its bitmaps snapped to the window's pixel grid.
+    float windowScale = rasterScale > 0 ? rasterScale : 1;
+    bool snap = std::fabs(toCanvas.b) < 1e-4f && std::fabs(toCanvas.c) < 1e-4f &&
+                std::fabs(std::fabs(toCanvas.a) - 1) < 1e-4f && std::fabs(std::fabs(toCanvas.d) - 1) < 1e-4f;
     for (const LaidGlyph& g : _glyphs) {
-        const Glyph* glyph = outline > 0 ? &g.font->GetGlyph(g.codepoint, _fontSize, outline) : g.glyph;
+        const Glyph* glyph = (outlinePx > 0 || rasterSize != _fontSize)
+                                 ? &g.font->GetGlyph(g.codepoint, rasterSize, outlinePx)
+                                 : g.glyph;
         if (!glyph || !glyph->region.texture) continue;
-        float x0 = g.x + glyph->left + offset.x, y0 = g.baseline + glyph->top + offset.y;
-        float x1 = x0 + float(glyph->region.width), y1 = y0 + float(glyph->region.height);
+        float x0 = g.x + glyph->left * k + offset.x, y0 = g.baseline + glyph->top * k + offset.y;
+        float x1 = x0 + float(glyph->region.width) * k, y1 = y0 + float(glyph->region.height) * k;
         // Box space is y down from the box corner; the element's space is y up.
         auto at = [&](float x, float y) { return toCanvas.Apply({boxTopLeft.x + x, boxTopLeft.y - y}); };
         Vector2 p0 = at(x0, y0), p1 = at(x1, y0), p2 = at(x1, y1), p3 = at(x0, y1);
+        if (snap) {  // bitmap pixels on window pixels: no resampling blur
+            Vector2 d{std::round(p0.x * windowScale) / windowScale - p0.x,
+                      std::round(p0.y * windowScale) / windowScale - p0.y};
+            p0 = p0 + d, p1 = p1 + d, p2 = p2 + d, p3 = p3 + d;
+        }
         const AtlasRegion& r = glyph->region;
         Vertex2D quad[4] = {{p0.x, p0.y, r.uvMin.x, r.uvMin.y, rgba},
                             {p1.x, p1.y, r.uvMax.x, r.uvMin.y, rgba},
@@ -244,16 +261,14 @@ void TextLayout::DrawGlyphs(DrawList2D& list, const Affine2D& toCanvas, Vector2 
 }
 
 void TextLayout::Draw(DrawList2D& list, const Affine2D& toCanvas, Vector2 boxTopLeft, Color color,
-                      const TextEffect& effect) const {
+                      const TextEffect& effect, float rasterScale) const {
     if (_glyphs.empty() || color.a <= 0) return;
-    if (effect.kind == TextEffect::Kind::Outline && effect.size > 0) {
-        int thickness = std::clamp(int(std::lround(effect.size)), 1, 8);
-        DrawGlyphs(list, toCanvas, boxTopLeft, {}, effect.color * Color(1, 1, 1, color.a), thickness);
-    } else if (effect.kind == TextEffect::Kind::Shadow && effect.size > 0) {
-        DrawGlyphs(list, toCanvas, boxTopLeft, {effect.size, effect.size}, effect.color * Color(1, 1, 1, color.a),
-                   0);
-    }
-    DrawGlyphs(list, toCanvas, boxTopLeft, {}, color, 0);
+    Color under = effect.color * Color(1, 1, 1, color.a);
+    if (effect.kind == TextEffect::Kind::Outline && effect.size > 0)
+        DrawGlyphs(list, toCanvas, boxTopLeft, {}, under, std::min(effect.size, 8.0f), rasterScale);
+    else if (effect.kind == TextEffect::Kind::Shadow && effect.size > 0)
+        DrawGlyphs(list, toCanvas, boxTopLeft, {effect.size, effect.size}, under, 0, rasterScale);
+    DrawGlyphs(list, toCanvas, boxTopLeft, {}, color, 0, rasterScale);
 }
 
 Vector2 TextLayout::Measure(std::string_view text, const TextSettings& settings) {

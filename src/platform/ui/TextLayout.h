@@ -76,16 +76,18 @@ public:
     std::u32string LineText(int line) const;
 
     // Adds the glyphs to `list`. `boxTopLeft` is the box corner in the element's
-    // space (y up); `toCanvas` takes that space to canvas pixels.
+    // space (y up); `toCanvas` takes that space to canvas pixels. Glyphs are
+    // rasterized at `rasterScale` times their size (the window pixels per
+    // canvas pixel, so text stays sharp in any window) without moving them.
     void Draw(DrawList2D& list, const Affine2D& toCanvas, Vector2 boxTopLeft, Color color,
-              const TextEffect& effect = {}) const;
+              const TextEffect& effect = {}, float rasterScale = 1) const;
 
     // The preferred size of a text without a box (no wrapping).
     static Vector2 Measure(std::string_view text, const TextSettings& settings);
 
 private:
     void DrawGlyphs(DrawList2D& list, const Affine2D& toCanvas, Vector2 boxTopLeft, Vector2 offset, Color color,
-                    int outline) const;
+                    float outline, float rasterScale) const;
 
     std::vector<LaidGlyph> _glyphs;
     std::vector<TextLine> _lines;

@@ -40,7 +40,6 @@ void UISystem::Register(Canvas* canvas) {
     for (auto& s : _canvases)
         if (s.canvas == canvas) return;
     _canvases.push_back({canvas, {}});
-    _sorted = false;
 }
 
 void UISystem::Unregister(Canvas* canvas) {
@@ -104,11 +103,9 @@ void UISystem::LayoutCanvas(CanvasState& state) {
 }
 
 void UISystem::Layout() {
-    if (!_sorted) {
-        std::stable_sort(_canvases.begin(), _canvases.end(),
-                         [](const CanvasState& a, const CanvasState& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
-        _sorted = true;
-    }
+    // Sort orders may change at any time; the sort is stable, so equal ones keep their registration order.
+    std::stable_sort(_canvases.begin(), _canvases.end(),
+                     [](const CanvasState& a, const CanvasState& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
     for (auto& s : _canvases) LayoutCanvas(s);
 }
 

@@ -72,7 +72,6 @@ private:
     PointerHandler* Handler(const Ref<Component>& ref) const;
 
     std::vector<CanvasState> _canvases;
-    bool _sorted = false;
 
     // The press in progress.
     bool _consumed = false;

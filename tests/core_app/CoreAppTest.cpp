@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+#include "app/Options.h"
+#include "core/ActionEventDispatcher.h"
+#include "core/ApplicationManager.h"
+#include "core/GameActionManager.h"
+#include "core/GameConfig.h"
+#include "core/GameTables.h"
+#include "core/LoadingManager.h"
+#include "core/MessageManager.h"
+#include "core/PlayerData.h"
+#include "core/SoundManager.h"
+#include "core/Unit.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "scenes/GameScenes.h"
+
+namespace meadow {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CoreAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("meadow-app-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        DataFolder::SetOverride(dir.string());
+        PlayerPrefs::Open(dir.string());
+        PlayerData::ResetToDefaults();
+        Log::SetQuiet(true);
+        std::string error;
+        ASSERT_TRUE(Unit::LoadGame());
+        ASSERT_TRUE(GameTables::Load(error)) << error;
+    }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        DataFolder::SetOverride("");
+        Log::SetQuiet(false);
+        fs::remove_all(dir);
+    }
+    void Seconds(float s) { engine.RunFrames(int(s * 60.0f + 0.5f)); }
+    fs::path dir;
+    Engine engine;
+};
+
+// -- Events ------------------------------------------------------------------
+
+struct Listener : Component {};
+
+TEST_F(CoreAppTest, ActionEventsRunInOrderAndSkipDestroyedOwners) {
+    auto* hub = GameObject::Create("hub")->AddComponent<ActionEventDispatcher>();
+    Listener* a = GameObject::Create("a")->AddComponent<Listener>();
+    Listener* b = GameObject::Create("b")->AddComponent<Listener>();
+    std::vector<std::string> calls;
+    ActionManagerExtension::RegisterActionEvent(a, ActionEnums::ActionID::RefreshUICoins,
+                                                [&](const std::any&) { calls.push_back("a"); });
+    EventToken tb = ActionManagerExtension::RegisterActionEvent(
+        b, ActionEnums::ActionID::RefreshUICoins, [&](const std::any&) { calls.push_back("b"); });
+    ActionManagerExtension::PostActionEvent(a, ActionEnums::ActionID::RefreshUICoins);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+
+    // A handler whose owner is gone is never called again.
+    GameObject::Destroy(a->gameObject());
+    calls.clear();
+    ActionManagerExtension::PostActionEvent(b, ActionEnums::ActionID::RefreshUICoins);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
+
+    // Removing the last handler, then posting, deletes the key; registering adds it again.
+    ActionManagerExtension::RemoveActionEvent(b, ActionEnums::ActionID::RefreshUICoins, tb);
+    ActionManagerExtension::PostActionEvent(b, ActionEnums::ActionID::RefreshUICoins);
+    EXPECT_FALSE(hub->hub().HasKey("refresh_ui_coins"));
+    ActionManagerExtension::RegisterActionEvent(b, ActionEnums::ActionID::RefreshUICoins, [](const std::any&) {});
+    EXPECT_TRUE(hub->hub().HasKey("refresh_ui_coins"));
+}
+
+TEST_F(CoreAppTest, MissingDispatcherIsALoggedNoOp) {
+    Log::Capture log;
+    Listener* a = GameObject::Create("a")->AddComponent<Listener>();
+    EXPECT_EQ(ActionManagerExtension::PostActionEvent(a, ActionEnums::ActionID::RefreshUICoins), nullptr);
+    EXPECT_TRUE(log.Contains("[Action Event] Action Event Dispatcher Is Null!"));
+}
+
+// -- Dialogs and toast --------------------------------------------------------
+
+struct Panel : Component, IDialog {
+    void EnableHud() override { open = true; }
+    void DisableHud() override { open = false; }
+    Component* DialogComponent() override { return this; }
+    bool open = false;
+};
+
+TEST_F(CoreAppTest, OneDialogAtATimeWithAThreeSecondJumpGrace) {
+    auto* app = GameObject::Create("app")->AddComponent<ApplicationManager>();
+    Panel* first = GameObject::Create("first")->AddComponent<Panel>();
+    Panel* second = GameObject::Create("second")->AddComponent<Panel>();
+    first->open = true;
+    app->SetDialog(first);
+    second->open = true;
+    app->SetDialog(second);
+    EXPECT_FALSE(first->open);  // the older one closed itself
+    EXPECT_EQ(app->CurrentDialog(), second);
+    EXPECT_TRUE(app->IsDialogEnable && app->IsJump);
+
+    app->UnSetDialog(second);
+    EXPECT_FALSE(app->IsDialogEnable);
+    Seconds(2.5f);
+    EXPECT_TRUE(app->IsJump);
+    // A dialog opened during the grace keeps IsJump up past the old wait.
+    app->SetDialog(first);
+    Seconds(1.0f);
+    EXPECT_TRUE(app->IsJump);
+    app->UnSetDialog(first);
+    Seconds(3.1f);
+    EXPECT_FALSE(app->IsJump);
+
+    // Closing a dialog that is not registered still clears the flag.
+    app->SetDialog(first);
+    app->UnSetDialog(second);
+    EXPECT_FALSE(app->IsDialogEnable);
+    EXPECT_EQ(app->CurrentDialog(), first);
+    // A destroyed dialog reads as closed.
+    GameObject::Destroy(first->gameObject());
+    engine.RunFrames(1);
+    EXPECT_EQ(app->CurrentDialog(), nullptr);
+}
+
+TEST_F(CoreAppTest, ToastHidesAboutASecondAfterTheLastMessage) {
+    auto* toast = GameObject::Create("toast")->AddComponent<MessageManager>();
+    MessageManagerExtension::ShowMessage(toast, "first");
+    EXPECT_TRUE(toast->_IsEnableMessage);
+    Seconds(0.5f);
+    MessageManagerExtension::ShowMessage(toast, "second");
+    EXPECT_EQ(toast->currentText(), "second");
+    Seconds(1.2f);
+    EXPECT_TRUE(toast->_IsEnableMessage);
+    Seconds(0.4f);  // 2.1 s from the start: one second after the second message's cycle
+    EXPECT_FALSE(toast->_IsEnableMessage);
+}
+
+// -- Experience and boosts ------------------------------------------------------
+
+TEST_F(CoreAppTest, SetExpRaisesOneLevelPerCallAndStopsAtTheTop) {
+    PlayerData::Level = 1;
+    auto* app = GameObject::Create("app")->AddComponent<ApplicationManager>();
+    auto* actions = app->gameObject()->AddComponent<GameActionManager>();
+    int need = Contains::ExpNeedReach;
+    ASSERT_GT(need, 0);
+    actions->SetExp(need * 3);
+    EXPECT_EQ(PlayerData::Level, 2);
+    EXPECT_EQ(PlayerData::Exp, need * 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("PlayerExp"), need * 2);
+
+    PlayerData::Level = GameConfig::_MaxLevel;
+    PlayerData::Exp = 5;
+    PlayerData::SaveExp();
+    actions->SetExp(1000);
+    EXPECT_EQ(PlayerData::Exp, 5);
+    EXPECT_EQ(PlayerData::Level, GameConfig::_MaxLevel);
+}
+
+TEST_F(CoreAppTest, CoinBoostIsCappedAndStampedOnce) {
+    Clock::Freeze(1'700'000'000'000);
+    auto* actions = GameObject::Create("g")->AddComponent<GameActionManager>();
+    actions->SetMultiRewardCoins(300);
+    EXPECT_EQ(PlayerData::TotalTimeMultiRewardCoins, 120);
+    std::string stamp = PlayerData::_LastTimeMultiRewardCoins;
+    Clock::Advance(60'000);
+    actions->SetMultiRewardCoins(30);
+    EXPECT_EQ(PlayerData::TotalTimeMultiRewardCoins, 120);
+    EXPECT_EQ(PlayerData::_LastTimeMultiRewardCoins, stamp);
+    EXPECT_GT(Contains::MultiRewardCoins, 0.99f);
+    Clock::Unfreeze();
+}
+
+TEST_F(CoreAppTest, FlightsCompleteOnceOrNeverWhenNothingFlies) {
+    auto* actions = GameObject::Create("g")->AddComponent<GameActionManager>();
+    int done = 0;
+    actions->InstanceFxCoins({0, 0, 0}, {1, 1, 1}, 0, [&] { ++done; });
+    EXPECT_EQ(done, 0);
+    // No pool template: the completion runs at once so the HUD still refreshes.
+    actions->InstanceFxDiamonds({0, 0, 0}, {1, 1, 1}, 25, [&] { ++done; });
+    EXPECT_EQ(done, 1);
+}
+
+// -- Sound ----------------------------------------------------------------------
+
+std::shared_ptr<AudioClip> Clip(const std::string& name) {
+    return std::make_shared<AudioClip>(name, std::vector<int16_t>(44100 * 2, 0));
+}
+
+TEST_F(CoreAppTest, SoundRegistrationsCountEachTimeAndEmptyIdsGo) {
+    auto* sound = GameObject::Create("sound")->AddComponent<SoundManager>();
+    auto a = Clip("a"), b = Clip("b");
+    sound->RegisterSound({AudioEnums::SoundId::MergeCompleted, a});
+    sound->RegisterSound({AudioEnums::SoundId::MergeCompleted, a});
+    sound->RegisterSound({AudioEnums::SoundId::MergeCompleted, b});
+    // The draw is uniform over registrations, so a clip registered twice plays twice as often.
+    const auto& list = sound->_SoundDictionary[int(AudioEnums::SoundId::MergeCompleted)];
+    EXPECT_EQ(std::count(list.begin(), list.end(), a), 2);
+    EXPECT_EQ(list.size(), 3u);
+    sound->PlaySound(AudioEnums::SoundId::MergeCompleted);
+    sound->PlaySound(AudioEnums::SoundId::Stars);  // nothing registered: nothing plays, no error
+    sound->RemoveSound({AudioEnums::SoundId::MergeCompleted, a});
+    sound->RemoveSound({AudioEnums::SoundId::MergeCompleted, a});
+    sound->RemoveSound({AudioEnums::SoundId::MergeCompleted, b});
+    EXPECT_EQ(sound->_SoundDictionary.count(int(AudioEnums::SoundId::MergeCompleted)), 0u);
+}
+
+TEST_F(CoreAppTest, MusicOfTheSameNameGoesOnUnlessReset) {
+    auto* sound = GameObject::Create("sound")->AddComponent<SoundManager>();
+    auto bg = Clip("Background");
+    sound->RegisterMusic({AudioEnums::MusicId::Background, bg});
+    sound->PlayMusic(AudioEnums::MusicId::Background, true, false);
+    Seconds(1.2f);
+    AudioSource* music = sound->_MusicAudioSource;
+    ASSERT_EQ(music->clip(), bg);
+    EXPECT_NEAR(music->volume(), 1.0f, 1e-3);
+    sound->PlayMusic(AudioEnums::MusicId::Background, true, false);
+    Seconds(0.25f);
+    EXPECT_NEAR(music->volume(), 1.0f, 1e-3);  // undisturbed
+    sound->PlayMusic(AudioEnums::MusicId::Background, true, true);
+    Seconds(0.25f);
+    EXPECT_LT(music->volume(), 0.9f);  // fading out to restart
+}
+
+TEST_F(CoreAppTest, SwitchingSoundOffDuringItsFadeInEndsMuted) {
+    PlayerPrefs::SetInt("IsSoundOn", 1);
+    auto* sound = GameObject::Create("sound")->AddComponent<SoundManager>();
+    sound->DisableSound(false);
+    sound->EnableSound(true);
+    Seconds(0.2f);
+    float mid = sound->_SoundAudioSource->volume();
+    EXPECT_GT(mid, 0.1f);
+    EXPECT_LT(mid, 0.9f);
+    sound->DisableSound(true);
+    Seconds(0.6f);
+    EXPECT_TRUE(sound->IsSoundOff());
+    EXPECT_NEAR(sound->_SoundAudioSource->volume(), 0.0f, 1e-3);
+}
+
+TEST_F(CoreAppTest, StoredMusicOffStartsSilentAndMuted) {
+    PlayerPrefs::SetInt("IsMusicOn", 0);
+    auto* sound = GameObject::Create("sound")->AddComponent<SoundManager>();
+    Seconds(0.6f);
+    EXPECT_TRUE(sound->_MusicAudioSource->mute());
+}
+
+// -- Start-up routing ------------------------------------------------------------
+
+TEST_F(CoreAppTest, FirstLaunchOpensTheJumpChallengeAndLaterOnesTheMergeWorld) {
+    Options options;
+    GameScenes::Register(engine, options);
+    ASSERT_TRUE(GameScenes::Start(engine, options));
+    EXPECT_EQ(engine.activeScene()->name(), "Scene-Init");
+    ASSERT_NE(LoadingManager::Instance(), nullptr);
+    // The loading screen stays at least one second.
+    Seconds(0.9f);
+    EXPECT_EQ(engine.activeScene()->name(), "Scene-Init");
+    EXPECT_TRUE(LoadingManager::Instance()->IsLoading());
+    Seconds(1.0f);
+    EXPECT_EQ(engine.activeScene()->name(), "JumpJump");
+    EXPECT_EQ(PlayerPrefs::GetInt("BeginScene"), 1);
+    Seconds(0.5f);
+    EXPECT_FALSE(LoadingManager::Instance()->IsLoading());
+}
+
+TEST_F(CoreAppTest, SecondLaunchOpensTheMergeWorld) {
+    PlayerPrefs::SetInt("BeginScene", 1);
+    Options options;
+    GameScenes::Register(engine, options);
+    ASSERT_TRUE(GameScenes::Start(engine, options));
+    Seconds(2.0f);
+    EXPECT_EQ(engine.activeScene()->name(), "Scene-Dev");
+}
+
+TEST_F(CoreAppTest, LoadingAMissingSceneLeavesTheScreenUncovered) {
+    auto* loading = GameObject::Create("loading")->AddComponent<LoadingManager>();
+    Log::Capture log;
+    loading->Execute("1_GameScene", true, true, "");
+    EXPECT_FALSE(loading->IsLoading());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+}  // namespace
+}  // namespace meadow
