@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "app/CheckData.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
@@ -65,12 +68,10 @@ int App::Run(const Options& options) {
     Random::InitState(options.seed ? *options.seed : unsigned(std::random_device{}()));
     PlayerPrefs::Open();
 
-    Engine engine;
     Window window;
     bool wantsPicture = !options.screenshotFile.empty();
-    bool headless = options.headless && !wantsPicture;
     WindowOptions wo;
-    wo.headless = headless;
+    wo.headless = options.headless && !wantsPicture;
     wo.width = options.width;
     wo.height = options.height;
     if (!window.Open(wo)) {
@@ -78,20 +79,38 @@ int App::Run(const Options& options) {
         wo.headless = true;
         window.Open(wo);
     }
-    engine.isHeadless = window.isHeadless();
-    // Draws every frame at the engine's render point (nothing without GL).
-    RenderSystem renderer(&window);
-    engine.AddSystem(&renderer);
-    window.onQuit = [&] { engine.RequestQuit(); };
-    window.onPause = [&](bool paused) { engine.SendApplicationPause(paused); };
-    window.onFocus = [&](bool focused) { engine.SendApplicationFocus(focused); };
+    AudioSystem::Open();
+    long frame = 0;
+    int status = 0;
+    {
+        // The engine goes before the window and the audio device: its objects
+        // release GL buffers and voices as they are destroyed.
+        Engine engine;
+        engine.isHeadless = window.isHeadless();
+        RenderSystem renderer(&window);
+        engine.AddSystem(&renderer);
+        window.onQuit = [&] { engine.RequestQuit(); };
+        window.onPause = [&](bool paused) { engine.SendApplicationPause(paused); };
+        window.onFocus = [&](bool focused) { engine.SendApplicationFocus(focused); };
 
-    GameScenes::Register(engine, options);
-    if (!GameScenes::Start(engine, options)) {
-        PlayerPrefs::Close();
-        return 1;
+        GameScenes::Register(engine, options);
+        if (!GameScenes::Start(engine, options)) {
+            status = 1;
+        } else {
+            frame = Loop(engine, window, options);
+            engine.SendApplicationQuit();
+        }
+        engine.RemoveSystem(&renderer);
     }
+    AudioSystem::Close();
+    PlayerPrefs::Save();
+    Log::Info("Meadow stopped after " + std::to_string(frame) + " frames");
+    PlayerPrefs::Close();
+    return status;
+}
 
+long App::Loop(Engine& engine, Window& window, const Options& options) {
+    bool wantsPicture = !options.screenshotFile.empty();
     // Headless runs, screenshots and simulations use a fixed frame time, so game
     // time is the same on every machine; a window runs on real time.
     bool fixedTime = window.isHeadless() || wantsPicture || options.autoplay.has_value();
@@ -104,27 +123,24 @@ int App::Run(const Options& options) {
         }
         window.PumpEvents();
         if (engine.quitRequested()) break;
+        bool snapshot = Input::GetKeyDown(KeyCode::F12);
         double dt = fixedTime ? engine.headlessFrameTime
                               : window.WaitForNextFrame(window.isHeadless() ? 0 : engine.targetFrameRate);
-        if (fixedTime && !window.isHeadless() && !wantsPicture) window.WaitForNextFrame(0);
         engine.Frame(float(dt));
         ++frame;
+        if (snapshot) {
+            std::string path = DataFolder::Path() + "/screenshot-" + std::to_string(Clock::UtcNowMs()) + ".png";
+            if (window.Screenshot(path)) Log::Info("Screenshot written to " + path);
+        }
         if (wantsPicture && Time::time() + 1e-6 >= options.at) {
-            bool ok = window.Screenshot(options.screenshotFile);
-            if (ok) Log::Info("Screenshot written to " + options.screenshotFile);
-            engine.RequestQuit();
+            if (window.Screenshot(options.screenshotFile)) Log::Info("Screenshot written to " + options.screenshotFile);
             break;
         }
         if (GameScenes::Done(engine, options)) break;
         window.SwapBuffers();
         if (options.frames && frame >= *options.frames) break;
     }
-    engine.SendApplicationQuit();
-    engine.RemoveSystem(&renderer);
-    PlayerPrefs::Save();
-    Log::Info("Meadow stopped after " + std::to_string(frame) + " frames");
-    PlayerPrefs::Close();
-    return 0;
+    return frame;
 }
 
 }  // namespace meadow

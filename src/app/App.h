@@ -13,6 +13,10 @@ public:
     // unusable data folder, 1 when start-up failed for another reason.
     static int Main(int argc, char** argv);
     static int Run(const Options& options);
+
+private:
+    // Runs frames until a way out; returns how many ran.
+    static long Loop(class Engine& engine, class Window& window, const Options& options);
 };
 
 }  // namespace meadow

@@ -4,11 +4,11 @@
 
 namespace meadow {
 
-RewardIcon::RewardIcon(std::vector<RewardIconProperty> properties) : _RewardIconProperties(std::move(properties)) {}
+RewardIcon::RewardIcon(std::vector<RewardIconProperty> properties) : _icons(std::move(properties)) {}
 
 const std::string& RewardIcon::GetIcon(RewardEnums::RewardId id) const {
     static const std::string none;
-    for (const RewardIconProperty& property : _RewardIconProperties)
+    for (const RewardIconProperty& property : _icons)
         if (property.Id == id) return property.Icon;
     return none;
 }

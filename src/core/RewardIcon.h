@@ -23,14 +23,14 @@ public:
 
     // The icon name of a reward kind, "" when the table has none for it.
     const std::string& GetIcon(RewardEnums::RewardId id) const;
-    const std::vector<RewardIconProperty>& Properties() const { return _RewardIconProperties; }
+    const std::vector<RewardIconProperty>& Properties() const { return _icons; }
 
     // The icon shapes the UI can draw.
     static constexpr std::array<std::string_view, 5> KnownIcons{"coin", "diamond", "speed", "box", "cash"};
     static bool IsKnownIcon(std::string_view name);
 
 private:
-    std::vector<RewardIconProperty> _RewardIconProperties;
+    std::vector<RewardIconProperty> _icons;
 };
 
 }  // namespace meadow

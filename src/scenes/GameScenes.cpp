@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
 #include "scenes/CoreViews.h"
+#include "scenes/DemoScene.h"
 #include "scenes/SceneKit.h"
 
 namespace meadow {
@@ -71,6 +72,7 @@ void BuildRoutingScene(const std::string& title, const std::string& buttonLabel,
 void GameScenes::Register(Engine& engine, const Options&) {
     engine.AddBeforeFirstSceneHook([] { PlayerData::Load(); });
     engine.RegisterScene("Scene-Init", BuildInitScene);
+    engine.RegisterScene("Demo", DemoScene::Build);
     engine.RegisterScene("Scene-Empty", [](Scene&) { SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0}); });
     engine.RegisterScene("Scene-Dev", [](Scene&) {
         BuildRoutingScene("Scene-Dev", "JumpJump", SceneEnums::SceneID::JumpJump, Color::Bytes(112, 190, 92));

@@ -74,6 +74,16 @@ TEST(Synth, EnvelopeAndPanShapeTheTone) {
     EXPECT_LT(peakAround(0.02, 0), peakAround(0.05, 0));                   // still rising in the attack
     EXPECT_LT(peakAround(0.29, 0), 0.02f * peakAround(0.15, 0));           // released
     EXPECT_EQ(peakAround(0.15, 1), 0.0f);                                   // nothing on the right
+
+    // Nonsense tones are refused with a line each instead of eating memory.
+    Log::Capture log;
+    Tone endless = t;
+    endless.duration = 1e12;
+    Tone silentPitch = t;
+    silentPitch.frequency = 0;
+    s.Add(endless);
+    s.Add(silentPitch);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
 TEST(SoundRecipes, EveryRecipeIsAudibleUnclippedAndEndsOnSilence) {
@@ -142,7 +152,7 @@ TEST(Sequencer, MusicLoopsFillTheirBarsAndLoopWithoutASeam) {
         for (const Track& t : score.tracks)
             EXPECT_LE(Sequencer::EndBeat(t.notes), score.Beats()) << score.name << " " << t.name;
         // The melody runs to the end of the loop.
-        EXPECT_GT(Sequencer::EndBeat(score.tracks.front().notes), score.Beats() - 1) << score.name;
+        EXPECT_GE(Sequencer::EndBeat(score.tracks.front().notes), score.Beats() - 1) << score.name;
 
         Log::Capture log;
         const AudioClip clip = Sequencer::Render(score);

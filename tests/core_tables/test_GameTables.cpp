@@ -198,7 +198,7 @@ TEST_F(GameTablesTest, RewardLevelsAreCheckedAgainstTheItemTable) {
     std::string error;
     EXPECT_FALSE(GameTables::Load(error));
     EXPECT_EQ(error,
-              "tables/random_rewards.json: entry 22: \"weights[1].itemLevel\" must be a whole number in 1..20");
+              "tables/random_rewards.json: entry 21: \"weights[2].itemLevel\" must be a whole number in 1..20");
 }
 
 TEST_F(GameTablesTest, UnknownFieldsAreReportedAndSkipped) {

@@ -240,3 +240,34 @@ TEST_F(LifecycleTest, PooledInstanceBuiltInactiveWakesWhenActivated) {
 
 }  // namespace
 }  // namespace meadow
+
+namespace meadow {
+namespace {
+
+struct LateSystem : EngineSystem {
+    int after = 0;
+    void OnAfterUpdate() override { ++after; }
+};
+
+struct SpawningSystem : EngineSystem {
+    void OnFixedStep(float) override {
+        // Many systems made mid-pass force the list to grow while it is walked.
+        late = Engine::Current()->GetSystem<LateSystem>();
+    }
+    LateSystem* late = nullptr;
+};
+
+TEST(EngineSystemsTest, SystemMadeDuringAPassJoinsTheNextPass) {
+    Engine engine;
+    SpawningSystem spawner;
+    engine.AddSystem(&spawner);
+    engine.Frame(0.02f);
+    ASSERT_NE(spawner.late, nullptr);
+    EXPECT_EQ(spawner.late->after, 1);
+    engine.RemoveSystem(&spawner);
+    engine.Frame(0.02f);
+    EXPECT_EQ(spawner.late->after, 2);
+}
+
+}  // namespace
+}  // namespace meadow

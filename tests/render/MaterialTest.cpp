@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 
 namespace meadow {
@@ -61,6 +62,24 @@ TEST(MaterialTest, RendererMaterialIsItsOwnCopyOnFirstAccess) {
     EXPECT_FALSE(ra->hasOwnMaterial());
     EXPECT_NE(ra->material(), shared.get());
     EXPECT_EQ(ra->material()->color(), Color::White());
+}
+
+TEST(SpriteRendererTest, SizeComesFromTheTextureAndPivotPlacesIt) {
+    Engine engine;
+    GameObject* a = GameObject::Create("sign");
+    GameObject* b = GameObject::Create("sign2");
+    auto* sa = a->AddComponent<SpriteRenderer>();
+    auto* sb = b->AddComponent<SpriteRenderer>();
+    auto tex = Texture::Create(200, 100, Color::White());
+    sa->SetTexture(tex, 100);
+    EXPECT_EQ(sa->size(), Vector2(2, 1));
+    sa->SetPivot({0, 0});  // lower-left corner at the object's position
+    EXPECT_EQ(sa->mesh()->bounds().min(), Vector3(0, 0, 0));
+    EXPECT_EQ(sa->mesh()->bounds().max(), Vector3(2, 1, 0));
+    sa->SetColor(Color(1, 1, 1, 0.5f));
+    EXPECT_TRUE(sa->sharedMaterial()->IsTransparent());
+    EXPECT_EQ(sb->texture(), nullptr);  // each sprite has its own material
+    EXPECT_EQ(sb->color(), Color::White());
 }
 
 }  // namespace

@@ -195,6 +195,21 @@ TEST_F(OffscreenTest, CullingMaskAndDisabledRenderersAreSkipped) {
     EXPECT_EQ(render.lastFrame().renderersCulled, 1);
 }
 
+TEST_F(OffscreenTest, ResizedWindowRendersAtItsNewSize) {
+    Camera* cam = FlatCamera(Color(0, 0, 1));
+    UnlitBox({8, 2, 1}, Color(1, 1, 0));  // a band across the middle
+    window.SetSize(240, 240);
+    EXPECT_NEAR(cam->aspect(), 1.0f, 1e-5f);
+    engine.Frame(1.0f / 60.0f);
+    auto f = window.Capture();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->width(), 240);
+    ASSERT_EQ(f->height(), 240);
+    EXPECT_TRUE(Near(f->GetPixel(120, 120), Color(1, 1, 0)));
+    EXPECT_TRUE(Near(f->GetPixel(120, 10), Color(0, 0, 1)));
+    EXPECT_NEAR(RowsWith(*f, Color(1, 1, 0)), 120, 2);
+}
+
 TEST(HeadlessWindowTest, DrawsNothingAndSaysSo) {
     Engine engine;
     Window window;

@@ -23,6 +23,10 @@ inline GameObject* BuildSheep(Vector3 at, float yaw) {
     root->transform()->SetPosition(at);
     root->transform()->SetEulerAngles({0, yaw, 0});
     Color wool = Color::Bytes(250, 248, 240), face = Color::Bytes(60, 50, 48);
+    GameObject* shadow = AddPart(root, "Shadow", Primitives::Disc(0.8f, 20, Color(0, 0, 0, 0.35f), Color(0, 0, 0, 0)),
+                                 Color::White(), {0, 0.02f, 0}, ShaderKind::Unlit);
+    shadow->transform()->SetLocalScale({1, 1, 1.3f});
+    shadow->GetComponent<MeshRenderer>()->sharedMaterial()->blend = BlendMode::Alpha;
     AddPart(root, "Body", Primitives::Sphere(0.55f, 1), wool, {0, 0.75f, 0})->transform()->SetLocalScale({1, 0.85f, 1.3f});
     AddPart(root, "Head", Primitives::Box({0.4f, 0.42f, 0.45f}), face, {0, 1.0f, 0.72f});
     AddPart(root, "LegFL", Primitives::Cylinder(0.08f, 0.5f, 6), face, {-0.25f, 0.25f, 0.4f});

@@ -349,6 +349,27 @@ TEST_F(TweenTest, RotateLookAtAndScaleReachTheirEnds) {
     EXPECT_EQ(c->transform()->localScale(), Vector3::One());
 }
 
+TEST_F(TweenTest, CallbacksMayStartAndKillTweensDuringThePass) {
+    GameObject* b = GameObject::Create("b");
+    Calls victim;
+    std::vector<float> values(100, 0.0f);
+    Tweens::LocalMoveX(tr, 1, 0.125f)->OnComplete([&] {
+        // Enough new tweens to move the system's storage mid-pass.
+        for (float& v : values)
+            Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, 1, 0.25f)->SetEase(Ease::Linear);
+        Tweens::Kill(b);
+    });
+    victim.Watch(Tweens::LocalMoveX(b->transform(), 1, 1.0f));
+    Run(1);
+    // Made during the pass: they first move in the next frame.
+    EXPECT_EQ(values, std::vector<float>(100, 0.0f));
+    EXPECT_EQ(victim.update, 0);
+    Run(1);
+    EXPECT_EQ(values, std::vector<float>(100, 0.5f));
+    EXPECT_EQ(victim.complete + victim.step, 0);
+    EXPECT_EQ(Tweens::ActiveCount(), 100);
+}
+
 TEST_F(TweenTest, MissingTransformOrEngineIsLoggedAndNeverPlays) {
     Log::Capture capture;
     Calls calls;
@@ -384,6 +405,7 @@ TEST(TweenEngineTest, TweensDieWithTheirEngine) {
     Log::Capture capture;
     TweenHandle orphan = Tweens::DelayedCall(0.1f, [] {});
     EXPECT_TRUE(capture.Contains("no engine"));
+    EXPECT_FALSE(orphan->IsActive());
     Log::SetQuiet(false);
 }
 

@@ -82,7 +82,7 @@ TEST(RenderedPanelTest, EveryLanguageDrawsOnThePanel) {
     mesh->SetText("3D: 你好 مرحبا");
     mesh->SetColor(Color::Bytes(255, 255, 255));
     mesh->effect = {TextEffect::Kind::Outline, Color::Black(), 2};
-    mesh->characterSize = 0.02f;
+    mesh->characterSize = 0.01f;
 
     engine.Frame(1.0f / 60);
     std::shared_ptr<Texture> frame = window.Capture();

@@ -152,5 +152,25 @@ TEST(TextTest, AlignmentPlacesLinesAndTheBlockInTheBox) {
     }
 }
 
+TEST(TextTest, BrokenUtf8ShowsReplacementCharactersInsteadOfFailing) {
+    struct Case {
+        std::string bytes;
+        std::u32string decoded;
+    };
+    const Case cases[] = {
+        {"ok", U"ok"},
+        {"\xC3\xA9t\xC3\xA9", U"\u00E9t\u00E9"},
+        {"a\xFF" "b", U"a\uFFFDb"},
+        {"cut \xE4\xB8", U"cut \uFFFD\uFFFD"},       // a character cut short at the end
+        {"\xC0\xAF", U"\uFFFD"},                    // overlong form
+        {"\xED\xA0\x80", U"\uFFFD"},               // a surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8::Decode(c.bytes), c.decoded) << c.bytes;
+    EXPECT_EQ(Utf8::Encode(U"\u00E9\u4E2D\U0001F600"), "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    TextLayout layout;
+    layout.Build("bad \xFF\xFE bytes", {}, {0, 0});
+    EXPECT_GT(layout.preferredWidth(), 0);
+}
+
 }  // namespace
 }  // namespace meadow

@@ -67,11 +67,19 @@ TEST_F(UITest, RectTransformKeepsItsAnchoredPositionWhenTheParentResizes) {
     corner->transform()->SetLocalPosition({250, 100, 0});
     EXPECT_EQ(corner->anchoredPosition(), Vector2(-50, -50));
 
-    // Canvas pixels after layout: the corner's top-right sits 10 px inside the panel's.
+    // Canvas pixels after layout: the corner's top-right sits 50 px inside the panel's.
     Step();
     Rect b = corner->canvasBounds();
     EXPECT_NEAR(b.x + b.width, 360 + 300 - 50, 0.01f);
     EXPECT_NEAR(b.y, 640 - 150 + 50, 0.01f);
+
+    // Moved to another parent, keeping its world place: it does not jump.
+    RectTransform* other = UIFactory::CreateElement("Other", root, {100, 100}, {-200, 0});
+    corner->transform()->SetParent(other->transform());
+    Step();
+    Rect after = corner->canvasBounds();
+    EXPECT_NEAR(after.x, b.x, 0.01f);
+    EXPECT_NEAR(after.y, b.y, 0.01f);
 }
 
 TEST_F(UITest, CanvasScalesToTheWindowKeepingItsAspect) {
@@ -170,7 +178,12 @@ TEST_F(UITest, TopmostElementTakesThePress) {
     EXPECT_EQ(clicks, 0);
     Tap({360 + 120, 640});  // beside the cover, still on the button
     EXPECT_EQ(clicks, 1);
+    // What a player could tap: the covered centre is not offered.
+    for (const auto& c : ui->Clickables()) EXPECT_NE(c.button, below);
     cover->raycastTarget = false;
+    Step();
+    ASSERT_EQ(ui->Clickables().size(), 1u);
+    EXPECT_EQ(ui->Clickables()[0].windowPoint, Vector2(360, 640));
     Tap({360, 640});
     EXPECT_EQ(clicks, 2);
     // Text labels do not take taps: the tap on the button's label clicks the button.

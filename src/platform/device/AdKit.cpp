@@ -180,6 +180,11 @@ bool AdKit::ShowVideo(std::function<void(HouseVideoResult)> onResult) {
     });
 }
 
+void AdKit::QueueFailure(std::function<void(HouseVideoResult)> onResult) {
+    if (onResult)
+        _queue.push_back({Pending::Kind::Callback, 0, nullptr, [onResult] { onResult(HouseVideoResult::Failed); }});
+}
+
 AdKit::Token AdKit::OnRewardedCompleted(RewardedHandler handler) {
     _subscribers.push_back({++_nextToken, EventCompleted, std::move(handler)});
     return _nextToken;

@@ -137,6 +137,8 @@ public:
     // A plain video with a result callback (the secondary network's placements),
     // called in the frame loop like the events.
     bool ShowVideo(std::function<void(HouseVideoResult)> onResult);
+    // Reports Failed to `onResult` in the frame loop (a video that could not be shown).
+    void QueueFailure(std::function<void(HouseVideoResult)> onResult);
 
     // Events, run in the order subscribed, in the frame loop.
     Token OnRewardedCompleted(RewardedHandler handler);

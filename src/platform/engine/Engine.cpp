@@ -37,6 +37,7 @@ Engine::~Engine() {
     TearDownScene(*_active);
     TearDownScene(*_persistent);
     _systems.clear();
+    _pendingSystems.clear();
     _ownedSystems.clear();
     _routines.clear();
     _invokes.clear();
@@ -65,7 +66,7 @@ void Engine::Frame(float realDeltaSeconds) {
     _smoothDeltaTime = _smoothDeltaTime * 0.8f + _deltaTime * 0.2f;
     ++_frameCount;
 
-    for (EngineSystem* s : _systems) s->OnFrameStart();
+    ForEachSystem([](EngineSystem* s) { s->OnFrameStart(); });
     RunStarts();
 
     _accumulator += _deltaTime;
@@ -77,7 +78,7 @@ void Engine::Frame(float realDeltaSeconds) {
         auto& fixed = _lists[FixedList];
         for (size_t i = 0, n = fixed.size(); i < n; ++i)
             if (Component* c = fixed[i]; c && c->_started) c->FixedUpdate();
-        for (EngineSystem* s : _systems) s->OnFixedStep(_fixedDeltaTime);
+        ForEachSystem([this](EngineSystem* s) { s->OnFixedStep(_fixedDeltaTime); });
         _inFixedStep = false;
     }
     RunStarts();
@@ -88,7 +89,7 @@ void Engine::Frame(float realDeltaSeconds) {
 
     TickRoutines();
     TickInvokes();
-    for (EngineSystem* s : _systems) s->OnAfterUpdate();
+    ForEachSystem([](EngineSystem* s) { s->OnAfterUpdate(); });
 
     auto& late = _lists[LateList];
     for (size_t i = 0, n = late.size(); i < n; ++i)
@@ -100,8 +101,8 @@ void Engine::Frame(float realDeltaSeconds) {
     ApplyPendingScene();
     FlushDestroys();
     CompactLists();
-    for (EngineSystem* s : _systems) s->OnFrameEnd();
-    for (EngineSystem* s : _systems) s->OnRender();
+    ForEachSystem([](EngineSystem* s) { s->OnFrameEnd(); });
+    ForEachSystem([](EngineSystem* s) { s->OnRender(); });
     Input::EndFrame();
 }
 
@@ -406,7 +407,7 @@ void Engine::BuildScene(const std::string& name) {
     }
     auto it = _builders.find(name);
     if (it == _builders.end()) return;
-    for (EngineSystem* s : _systems) s->OnSceneUnloading(*_active);
+    ForEachSystem([this](EngineSystem* s) { s->OnSceneUnloading(*_active); });
     TearDownScene(*_active);
     _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(), [](auto& r) { return !r; }),
                       _startQueue.end());
@@ -421,20 +422,42 @@ void Engine::BuildScene(const std::string& name) {
         Component* c = ref.Get();
         if (c && !c->_awoken && c->_gameObject->activeInHierarchy()) AwakeComponent(c);
     }
-    for (EngineSystem* s : _systems) s->OnSceneLoaded(*_active);
+    ForEachSystem([this](EngineSystem* s) { s->OnSceneLoaded(*_active); });
 }
 
 // ---------------------------------------------------------------------------
 // Systems and application notifications
 
 void Engine::AddSystem(EngineSystem* system) {
-    _systems.push_back(system);
+    // Systems made during a pass (a first tween from a trigger callback) join
+    // before the next pass, so no pass walks a list that changes under it.
+    _pendingSystems.push_back(system);
+    if (!_systemPass) MergeSystems();
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(_pendingSystems, system);
+    for (EngineSystem*& s : _systems)
+        if (s == system) s = nullptr;
+    if (!_systemPass) MergeSystems();
+}
+
+void Engine::MergeSystems() {
+    std::erase(_systems, nullptr);
+    if (_pendingSystems.empty()) return;
+    for (EngineSystem* s : _pendingSystems) _systems.push_back(s);
+    _pendingSystems.clear();
     std::stable_sort(_systems.begin(), _systems.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
 }
 
-void Engine::RemoveSystem(EngineSystem* system) {
-    _systems.erase(std::remove(_systems.begin(), _systems.end(), system), _systems.end());
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+    if (_systemPass == 0) MergeSystems();
+    ++_systemPass;
+    for (size_t i = 0; i < _systems.size(); ++i)
+        if (EngineSystem* s = _systems[i]) f(s);
+    --_systemPass;
 }
 
 template <class F>

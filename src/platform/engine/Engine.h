@@ -199,7 +199,12 @@ private:
     uint64_t _nextRoutineId = 1;
     std::vector<std::unique_ptr<InvokeEntry>> _invokes;
 
+    void MergeSystems();
+    template <class F>
+    void ForEachSystem(F&& f);
     std::vector<EngineSystem*> _systems;
+    std::vector<EngineSystem*> _pendingSystems;
+    int _systemPass = 0;  // depth of running system passes
     std::vector<std::unique_ptr<EngineSystem>> _ownedSystems;
     bool _quitRequested = false;
 };

@@ -137,11 +137,11 @@ bool Near(Vector3 a, Vector3 b, float eps) {
 }
 
 struct PairKey {
-    int a = 0, b = 0;  // instance ids, a < b
+    int a = 0, b = 0;  // instance ids, the older collider first
     bool trigger = false;
     bool operator<(const PairKey& o) const {
-        if (a != o.a) return a < o.a;
-        if (b != o.b) return b < o.b;
+        if (a != o.a) return std::abs(a) < std::abs(o.a);
+        if (b != o.b) return std::abs(b) < std::abs(o.b);
         return trigger < o.trigger;
     }
 };
@@ -673,7 +673,8 @@ struct PhysicsWorld::Impl {
                 PhysicsColliderEntry* e1 = b1->ChildAt(pt.m_index1);
                 if (!e0 || !e1 || e0 == e1 || !Accepts(*e0, *e1)) continue;
                 bool trigger = e0->trigger || e1->trigger;
-                bool swap = e0->id > e1->id;
+                // The older collider first (instance ids grow in magnitude).
+                bool swap = std::abs(e0->id) > std::abs(e1->id);
                 PhysicsColliderEntry* a = swap ? e1 : e0;
                 PhysicsColliderEntry* b = swap ? e0 : e1;
                 PairKey key{a->id, b->id, trigger};

@@ -159,8 +159,8 @@ void Window::Close() {
     if (_context) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
         _context = nullptr;
+        glapi::Unload();
     }
-    glapi::Unload();
     if (_window) {
         SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
         _window = nullptr;

@@ -112,6 +112,11 @@ TweenHandle Tween::OnComplete(TweenCallback fn) {
 
 void Tween::Kill(bool complete) {
     if (_killed) return;
+    if (complete && _stepping && !_complete) {
+        // From inside its own callback: the completion runs once the step unwinds, and ends it.
+        _completeRequested = true;
+        return;
+    }
     if (complete) Complete();
     Die();
 }

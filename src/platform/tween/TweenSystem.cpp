@@ -95,13 +95,13 @@ int TweenSystem::KillAll(bool complete) {
 bool TweenSystem::IsTweening(ObjectHandle target) const {
     if (target.slot == 0) return false;
     for (const auto& t : _tweens)
-        if (t->_target == target && t->IsActive() && !t->_nested) return true;
+        if (t->_target == target && t->IsActive() && !t->_nested && t->Alive()) return true;
     return false;
 }
 
 size_t TweenSystem::activeCount() const {
     size_t n = 0;
-    for (const auto& t : _tweens) n += t->IsActive() && !t->_nested;
+    for (const auto& t : _tweens) n += t->IsActive() && !t->_nested && t->Alive();
     return n;
 }
 

@@ -34,7 +34,7 @@ public:
     int Complete(ObjectHandle target);
     int KillAll(bool complete);
     bool IsTweening(ObjectHandle target) const;
-    // Tweens still playing (delays included).
+    // Tweens still playing (delays included; not those whose target just died).
     size_t activeCount() const;
 
 private:

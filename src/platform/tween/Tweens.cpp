@@ -185,8 +185,12 @@ private:
 
 // Starts playing a tween in the current engine.
 TweenHandle Play(TweenHandle tween) {
-    if (TweenSystem* system = TweenSystem::Current()) system->Add(tween);
-    else Log::Error("Tween made with no engine running; it does not play");
+    if (TweenSystem* system = TweenSystem::Current()) {
+        system->Add(tween);
+    } else {
+        Log::Error("Tween made with no engine running; it does not play");
+        tween->Kill();
+    }
     return tween;
 }
 

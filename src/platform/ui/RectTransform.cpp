@@ -45,11 +45,14 @@ void RectTransform::SyncWith(Rect parentRect) {
         Vector3 p = t->localPosition();
         t->SetLocalPosition({reference.x + p.x, reference.y + p.y, p.z});
         _synced = true;
+    } else if (t->parent() != _syncedParent) {
+        // Moved to another parent: the Transform already placed it; only the anchor reference is new.
     } else if (!(reference == _reference)) {
         Vector3 p = t->localPosition();
         t->SetLocalPosition({p.x + reference.x - _reference.x, p.y + reference.y - _reference.y, p.z});
     }
     _reference = reference;
+    _syncedParent = t->parent();
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {

@@ -87,6 +87,7 @@ private:
     Vector2 _anchorMin{0.5f, 0.5f}, _anchorMax{0.5f, 0.5f}, _pivot{0.5f, 0.5f};
     Vector2 _sizeDelta{100, 100};
     Vector2 _reference;        // anchor reference point in the parent's space at the last sync
+    Transform* _syncedParent = nullptr;
     Vector2 _parentSize;
     bool _synced = false;
     bool _driven = false;      // a canvas root: size and pose come from the Canvas

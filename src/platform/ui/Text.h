@@ -26,6 +26,10 @@ public:
     int fontSize = 28;           // canvas pixels
     TextAlignH alignH = TextAlignH::Left;
     TextAlignV alignV = TextAlignV::Top;
+    void SetAlignment(TextAnchor anchor) {
+        alignH = AlignHOf(anchor);
+        alignV = AlignVOf(anchor);
+    }
     bool wrap = true;          // wrap at the rectangle's width
     float lineSpacing = 1.0f;
     bool bidi = true;          // off for text the caller already shaped and ordered

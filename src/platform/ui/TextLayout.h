@@ -21,6 +21,12 @@ struct Glyph;
 
 enum class TextAlignH { Left, Center, Right };
 enum class TextAlignV { Top, Middle, Bottom };
+// Both alignments in one value (rows top to bottom, columns left to right).
+enum class TextAnchor : uint8_t {
+    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+};
+inline TextAlignH AlignHOf(TextAnchor a) { return TextAlignH(int(a) % 3); }
+inline TextAlignV AlignVOf(TextAnchor a) { return TextAlignV(int(a) / 3); }
 
 struct TextSettings {
     Font* font = nullptr;  // null: FontLibrary's default font

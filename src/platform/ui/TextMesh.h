@@ -19,10 +19,6 @@ class Mesh;
 class MeshRenderer;
 class Texture;
 
-enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
-};
-
 class TextMesh : public Component {
 public:
     const std::string& text() const { return _text; }

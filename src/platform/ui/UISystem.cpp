@@ -7,6 +7,7 @@
 #include "platform/engine/Input.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -142,6 +143,24 @@ Graphic* UISystem::RaycastCanvasPoint(Vector2 windowPoint, Canvas** canvasOut, V
 }
 
 Graphic* UISystem::Raycast(Vector2 windowPoint) { return RaycastCanvasPoint(windowPoint, nullptr, nullptr); }
+
+std::vector<UISystem::Clickable> UISystem::Clickables() {
+    std::vector<Clickable> out;
+    for (auto& s : _canvases)
+        for (const Entry& e : s.entries) {
+            auto* button = e.graphic->gameObject()->GetComponent<Button>();
+            if (!button || e.alpha <= 0.01f || !button->IsInteractable()) continue;
+            Rect r = e.rect->rect();
+            Vector2 centre = e.rect->toCanvas().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+            Vector2 window = s.canvas->CanvasToWindow(centre);
+            Graphic* hit = Raycast(window);
+            bool reaches = false;
+            for (Transform* t = hit ? hit->transform() : nullptr; t && !reaches; t = t->parent())
+                reaches = t == button->transform();
+            if (reaches) out.push_back({button, window});
+        }
+    return out;
+}
 
 PointerHandler* UISystem::Handler(const Ref<Component>& ref) const {
     Component* c = ref.Get();

@@ -21,6 +21,7 @@
 
 namespace meadow {
 
+class Button;
 class Canvas;
 class Component;
 class Graphic;
@@ -44,6 +45,13 @@ public:
     bool PointerConsumed() const { return _consumed; }
     // The topmost raycast target under a window point (layout of the last pass), or null.
     Graphic* Raycast(Vector2 windowPoint);
+    // Buttons a tap would click now (interactable, visible, topmost at their
+    // centre), with that centre in window pixels: for the autoplayer and tools.
+    struct Clickable {
+        Button* button;
+        Vector2 windowPoint;
+    };
+    std::vector<Clickable> Clickables();
     // Lays out every canvas now (the frame does it; tests and tools may call it).
     void Layout();
     // Lays out and fills every canvas' draw list now.

@@ -1,0 +1,72 @@
+// The balance of the shipped item and level tables: a greedy player reaches
+// level-10 animals within the first hour, and income grows smoothly from
+// level to level.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "EconomySimulation.h"
+#include "TablesTestSupport.h"
+
+namespace meadow::test {
+namespace {
+
+class BalanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("MEADOW_DATA_DIR", RealDataRoot().c_str(), 1);
+        std::string error;
+        ASSERT_TRUE(GameTables::Load(error)) << error;
+    }
+    void TearDown() override { GameTables::Clear(); }
+};
+
+double Plain(float value, int unit) { return value * std::pow(1000.0, unit); }
+
+TEST_F(BalanceTest, GreedyPlayerReachesLevelTenWithinTheFirstHour) {
+    EconomySimulation::Settings settings;
+    settings.horizonSeconds = 2 * 3600;  // also show the curve past the first hour
+    EconomySimulation::Report report = EconomySimulation::Run(GameTables::Items(), GameTables::Levels(), settings);
+    std::cout << report.Describe() << "\n";
+
+    double levelTen = report.ReachedAt(10);
+    ASSERT_GT(levelTen, 0) << "level 10 never reached in two hours";
+    EXPECT_LE(levelTen, 3600.0);
+    // Not a game that is over at once either: a unit slip in a price would show here.
+    EXPECT_GE(levelTen, 600.0);
+    // The first purchases and merges happen straight away.
+    EXPECT_GT(report.ReachedAt(3), 0);
+    EXPECT_LE(report.ReachedAt(3), 60.0);
+
+    // A player who takes twice as long for every drag and tap gets there too.
+    EconomySimulation::Settings slow;
+    slow.mergeSeconds = 3.0;
+    slow.buySeconds = 2.0;
+    slow.trashSeconds = 3.0;
+    EconomySimulation::Report slowReport = EconomySimulation::Run(GameTables::Items(), GameTables::Levels(), slow);
+    std::cout << "slower player, first hour: " << slowReport.Describe() << "\n";
+    EXPECT_GT(slowReport.ReachedAt(10), 0);
+}
+
+TEST_F(BalanceTest, IncomeAndPricesGrowGeometrically) {
+    const ItemNodeGroupData& items = GameTables::Items();
+    for (int level = 2; level <= items.GetMaxLevel(); ++level) {
+        SCOPED_TRACE(level);
+        const ItemNodeData& prev = *items.GetDataItemWithLevel(level - 1);
+        const ItemNodeData& cur = *items.GetDataItemWithLevel(level);
+        double profitRatio = Plain(cur.ProfitPerSec, cur.ProfitPerSecUnit) /
+                             Plain(prev.ProfitPerSec, prev.ProfitPerSecUnit);
+        EXPECT_GE(profitRatio, 1.95);
+        EXPECT_LE(profitRatio, 2.55);
+        double priceRatio = Plain(cur.Prices, cur.PricesUnit) / Plain(prev.Prices, prev.PricesUnit);
+        EXPECT_GE(priceRatio, 2.0);
+        EXPECT_LE(priceRatio, 3.0);
+        EXPECT_GE(cur.PerCircleTime, prev.PerCircleTime);
+        EXPECT_GE(cur.Exp, prev.Exp);
+    }
+}
+
+}  // namespace
+}  // namespace meadow::test

@@ -1,0 +1,256 @@
+// Collision and trigger hooks: one enter and one exit per contact, the layer
+// table, transform-moved bodies, children of bodies, safe destruction.
+#include "PhysicsTestSupport.h"
+
+namespace meadow::physics_test {
+namespace {
+
+using ContactTest = PhysicsTest;
+
+TEST_F(ContactTest, BoxFallingOnFloorEntersOnceWithNormalOutOfTheFloorAndExitsOnceWhenLifted) {
+    GameObject* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* box = Box("Box", {0, 2, 0});
+    auto* rb = box->AddComponent<Rigidbody>();
+    Recorder* boxLog = Record(box);
+    Recorder* floorLog = Record(floor);
+
+    Steps(250);  // 5 s: lands, settles and falls asleep
+    EXPECT_EQ(Count("Box CollisionEnter Floor"), 1);
+    EXPECT_EQ(Count("Floor CollisionEnter Box"), 1);
+    EXPECT_EQ(log.size(), 2u) << "no exit while resting, not even once asleep";
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.02f);
+
+    ASSERT_EQ(boxLog->enters.size(), 1u);
+    const Collision& c = boxLog->enters[0];
+    EXPECT_EQ(c.gameObject, floor);
+    EXPECT_EQ(c.collider, floor->GetComponent<BoxCollider>());
+    EXPECT_EQ(c.rigidbody, nullptr);
+    ASSERT_GT(c.contactCount(), 0);
+    for (const ContactPoint& p : c.contacts) {
+        ExpectNear(p.normal, {0, 1, 0}, 1e-3f);
+        EXPECT_EQ(p.thisCollider, box->GetComponent<BoxCollider>());
+        EXPECT_NEAR(p.point.y, 0, 0.05f);
+    }
+    ASSERT_EQ(floorLog->enters.size(), 1u);
+    EXPECT_EQ(floorLog->enters[0].rigidbody, rb);
+    ExpectNear(floorLog->enters[0].GetContact(0).normal, {0, -1, 0}, 1e-3f);
+
+    box->transform()->SetPosition({0, 5, 0});
+    Steps(5);
+    EXPECT_EQ(Count("Box CollisionExit Floor"), 1);
+    EXPECT_EQ(Count("Floor CollisionExit Box"), 1);
+    EXPECT_FALSE(rb->IsSleeping()) << "a teleport wakes the body";
+    EXPECT_LT(box->transform()->position().y, 5.0f);
+}
+
+// A kinematic probe on layer `probe` moves into and out of a trigger zone on
+// layer `zone`; the table decides whether the pair meets.
+struct LayerCase {
+    int zone, probe;
+    int ignoreA, ignoreB;  // -1: nothing ignored
+    bool meets;
+};
+
+class LayerTableTest : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerTableTest, TriggersEnterAndExitOnceOnlyWhenTheTableLetsThePairMeet) {
+    const LayerCase& k = GetParam();
+    if (k.ignoreA >= 0) Physics::IgnoreLayerCollision(k.ignoreA, k.ignoreB);
+    Record(Trigger("Zone", {0, 0, 0}, k.zone));
+    GameObject* probe = Box("Probe", {5, 0, 0}, Vector3::One(), k.probe);
+    Kinematic(probe);
+    Record(probe);
+
+    Steps(3);
+    probe->transform()->SetPosition({0.5f, 0, 0});
+    Steps(3);
+    probe->transform()->SetPosition({0.2f, 0, 0.1f});  // moving inside changes nothing
+    Steps(3);
+    probe->transform()->SetPosition({5, 0, 0});
+    Steps(3);
+    std::vector<std::string> expected;
+    if (k.meets)
+        expected = {"Zone TriggerEnter Probe", "Probe TriggerEnter Zone", "Zone TriggerExit Probe",
+                    "Probe TriggerExit Zone"};
+    EXPECT_EQ(log, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayerTableTest,
+                         ::testing::Values(LayerCase{8, 8, -1, -1, true},    // default: every pair meets
+                                           LayerCase{8, 9, 8, 9, false},     // the pair is ignored
+                                           LayerCase{8, 9, 9, 8, false},     // ... whichever way it is named
+                                           LayerCase{8, 9, 8, 8, true},      // another pair ignored
+                                           LayerCase{8, 8, 8, 8, false},     // a layer with itself
+                                           LayerCase{31, 0, 31, 0, false},   // the top layer bit
+                                           LayerCase{31, 0, 31, 1, true}));
+
+TEST_F(ContactTest, ALayerOrTableChangeAtRunTimeTakesEffectAtTheNextStep) {
+    Physics::IgnoreLayerCollision(8, 9);
+    Record(Trigger("Zone", {0, 0, 0}, 8));
+    GameObject* probe = Box("Probe", {0.5f, 0, 0}, Vector3::One(), 9);
+    Kinematic(probe);
+    Steps(2);
+    EXPECT_TRUE(log.empty());
+    probe->SetLayer(10);
+    Steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone TriggerEnter Probe"}));
+    Physics::IgnoreLayerCollision(8, 10);
+    Steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone TriggerEnter Probe", "Zone TriggerExit Probe"}));
+}
+
+// A trigger moved by its transform reaches another trigger: both objects hear it.
+struct MoverCase {
+    const char* label;
+    bool moverHasBody;  // kinematic Rigidbody, or a plain collider moved by its transform
+    bool otherHasBody;
+};
+
+class MovedTriggerTest : public PhysicsTest, public ::testing::WithParamInterface<MoverCase> {};
+
+TEST_P(MovedTriggerTest, BothObjectsGetEnterOnceAndExitOnce) {
+    const MoverCase& k = GetParam();
+    GameObject* other = Trigger("Other", {0, 0, 0});
+    if (k.otherHasBody) Kinematic(other);
+    GameObject* mover = Trigger("Mover", {3, 0, 0});
+    if (k.moverHasBody) Kinematic(mover);
+    Record(other);
+    Record(mover);
+    Steps(2);
+    for (int i = 1; i <= 10; ++i) {  // slides in a little every frame, as a drag does
+        mover->transform()->SetPosition({3 - 0.25f * i, 0, 0});
+        Steps(1);
+    }
+    EXPECT_EQ(Count("Other TriggerEnter Mover"), 1);
+    EXPECT_EQ(Count("Mover TriggerEnter Other"), 1);
+    mover->transform()->SetPosition({3, 0, 0});
+    Steps(2);
+    EXPECT_EQ(Count("Other TriggerExit Mover"), 1);
+    EXPECT_EQ(Count("Mover TriggerExit Other"), 1);
+    EXPECT_EQ(log.size(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MovedTriggerTest,
+                         ::testing::Values(MoverCase{"KinematicIntoStatic", true, false},
+                                           MoverCase{"KinematicIntoKinematic", true, true},
+                                           MoverCase{"MovedStaticIntoStatic", false, false},
+                                           MoverCase{"MovedStaticIntoKinematic", false, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ContactTest, ColliderOnAChildOfAMovingParentFollowsIt) {
+    Record(Trigger("Zone", {0, 0, 0}));
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    GameObject* child = Trigger("Child", {0, 0, 0});
+    child->transform()->SetParent(parent->transform(), false);
+    child->transform()->SetLocalPosition({2, 0, 0});
+    Steps(2);
+    EXPECT_TRUE(log.empty());
+    parent->transform()->SetPosition({-2, 0, 0});  // child now at the zone
+    Steps(2);
+    EXPECT_EQ(Count("Zone TriggerEnter Child"), 1);
+}
+
+TEST_F(ContactTest, CollisionOfAChildColliderReachesTheBodysObjectToo) {
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* body = GameObject::Create("Body");
+    body->transform()->SetPosition({0, 3, 0});
+    auto* rb = body->AddComponent<Rigidbody>();
+    GameObject* foot = Box("Foot", {0, 0, 0}, {1, 0.5f, 1});
+    foot->transform()->SetParent(body->transform(), false);
+    foot->transform()->SetLocalPosition({0, -1, 0});
+    Record(body);
+    Record(foot);
+    Steps(120);
+    EXPECT_EQ(Count("Foot CollisionEnter Floor"), 1);
+    EXPECT_EQ(Count("Body CollisionEnter Floor"), 1);
+    // The body rests on its foot: the foot's bottom at 0, the body 1 above the foot.
+    EXPECT_NEAR(foot->transform()->position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(body->transform()->position().y, 1.25f, 0.02f);
+    EXPECT_EQ(foot->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+}
+
+// Destroys its own object on the first trigger contact.
+class DestroyOnTrigger : public Component {
+public:
+    explicit DestroyOnTrigger(int* calls) : _calls(calls) {}
+    void OnTriggerEnter(Collider*) override {
+        ++*_calls;
+        GameObject::Destroy(gameObject());
+    }
+    void OnTriggerExit(Collider*) override { ++*_calls; }
+
+private:
+    int* _calls;
+};
+
+TEST_F(ContactTest, DestroyingAnObjectInItsTriggerHookIsDeferredAndEndsItsCallbacks) {
+    for (bool zoneFirst : {true, false}) {
+        SCOPED_TRACE(zoneFirst ? "zone made first" : "mover made first");
+        log.clear();
+        GameObject* zone = nullptr;
+        if (zoneFirst) zone = Trigger("Zone", {0, 0, 0});
+        GameObject* mover = Trigger("Mover", {0.5f, 0, 0});
+        Kinematic(mover);
+        if (!zoneFirst) zone = Trigger("Zone", {0, 0, 0});
+        int calls = 0;
+        mover->AddComponent<DestroyOnTrigger>(&calls);
+        Ref<GameObject> moverRef = mover;
+        Record(zone);
+        engine.Frame(0.1f);  // five fixed steps in one frame, the mover inside throughout
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(moverRef);
+        Steps(5);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(Count("Zone TriggerExit Mover"), 0) << "a destroyed collider leaves without exit calls";
+        EXPECT_LE(Count("Zone TriggerEnter Mover"), 1);
+        GameObject::Destroy(zone);
+        Steps(1);
+    }
+}
+
+TEST_F(ContactTest, IgnoredColliderPairPassesThroughAndRuntimeTriggerSwitchReports) {
+    GameObject* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* ghost = Box("Ghost", {0, 1, 0});
+    ghost->AddComponent<Rigidbody>();
+    Physics::IgnoreCollision(ghost->GetComponent<Collider>(), floor->GetComponent<Collider>());
+    EXPECT_TRUE(Physics::GetIgnoreCollision(floor->GetComponent<Collider>(), ghost->GetComponent<Collider>()));
+    Record(ghost);
+    Steps(60);
+    EXPECT_TRUE(log.empty());
+    EXPECT_LT(ghost->transform()->position().y, -2.0f);
+
+    // A trigger turned solid at run time: the rider starts pushing and says so.
+    GameObject* pad = Trigger("Pad", {20, -0.5f, 0});
+    pad->transform()->SetLocalScale({10, 1, 10});
+    GameObject* rider = Box("Rider", {20, 0.4f, 0});
+    rider->AddComponent<Rigidbody>();
+    Record(rider);
+    Steps(1);
+    EXPECT_EQ(Count("Rider TriggerEnter Pad"), 1);
+    pad->GetComponent<Collider>()->SetIsTrigger(false);
+    Steps(60);
+    EXPECT_EQ(Count("Rider TriggerExit Pad"), 1);
+    EXPECT_EQ(Count("Rider CollisionEnter Pad"), 1);
+    EXPECT_NEAR(rider->transform()->position().y, 0.5f, 0.05f) << "pushed out and resting on the scaled pad";
+}
+
+TEST_F(ContactTest, DisabledColliderLeavesSilentlyAndReentersWhenEnabled) {
+    Record(Trigger("Zone", {0, 0, 0}));
+    GameObject* probe = Trigger("Probe", {0.5f, 0, 0});
+    Kinematic(probe);
+    Steps(2);
+    EXPECT_EQ(Count("Zone TriggerEnter Probe"), 1);
+    probe->GetComponent<Collider>()->SetEnabled(false);
+    Steps(2);
+    probe->GetComponent<Collider>()->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone TriggerEnter Probe", "Zone TriggerEnter Probe"}));
+    probe->SetActive(false);
+    Steps(2);
+    EXPECT_EQ(Count("Zone TriggerExit Probe"), 0);
+}
+
+}  // namespace
+}  // namespace meadow::physics_test
