@@ -17,6 +17,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UISystem.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "scenes/GameScenes.h"
@@ -89,6 +90,7 @@ int App::Run(const Options& options) {
         engine.isHeadless = window.isHeadless();
         RenderSystem renderer(&window);
         engine.AddSystem(&renderer);
+        engine.GetSystem<UISystem>();
         window.onQuit = [&] { engine.RequestQuit(); };
         window.onPause = [&](bool paused) { engine.SendApplicationPause(paused); };
         window.onFocus = [&](bool focused) { engine.SendApplicationFocus(focused); };

@@ -49,6 +49,8 @@ void XmlManager::InitData(XmlElement& xml, S_AnimalData& record, const std::stri
 bool XmlManager::SaveData(XmlElement& data, S_AnimalData& record, const std::string& extPath) {
     std::string path = GetFilePath(data.name, extPath);
     std::string text = XmlUtil::Serializer(record);
+    // The same list as the file already holds: nothing to write (saves run on every pause).
+    if (text == data.text && AtomicFile::Exists(path)) return true;
     XmlUtil::ParseElement(text, data);
     Log::Info("Save Data Name:" + data.name + "|| string:" + data.text);
     return AtomicFile::WriteAtomic(path, data.text);
