@@ -15,6 +15,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/input/PointerRay.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
@@ -91,6 +93,11 @@ int App::Run(const Options& options) {
         RenderSystem renderer(&window);
         engine.AddSystem(&renderer);
         engine.GetSystem<UISystem>();
+        // Picking in the world goes through the main camera of whatever scene is loaded.
+        PointerRay::Set([](Vector2 p) {
+            Camera* cam = Camera::main();
+            return cam ? cam->ScreenPointToRay(p) : Ray{{p.x, 1000, p.y}, {0, -1, 0}};
+        });
         window.onQuit = [&] { engine.RequestQuit(); };
         window.onPause = [&](bool paused) { engine.SendApplicationPause(paused); };
         window.onFocus = [&](bool focused) { engine.SendApplicationFocus(focused); };

@@ -152,6 +152,23 @@ TEST_F(ContactTest, ColliderOnAChildOfAMovingParentFollowsIt) {
     EXPECT_EQ(Count("Zone TriggerEnter Child"), 1);
 }
 
+TEST_F(ContactTest, ColliderGrowsWithItsScaleAndItsSizeAtRunTime) {
+    GameObject* zone = Trigger("Zone", {0, 0, 0});
+    Record(zone);
+    GameObject* probe = Box("Probe", {2, 0, 0}, {0.5f, 0.5f, 0.5f});
+    Kinematic(probe);
+    GameObject* far = Box("Far", {0, 0, 4}, {0.5f, 0.5f, 0.5f});
+    Kinematic(far);
+    Steps(2);
+    EXPECT_TRUE(log.empty());
+    zone->transform()->SetLocalScale({4, 1, 1});  // reaches x = ±2
+    Steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone TriggerEnter Probe"}));
+    zone->GetComponent<BoxCollider>()->SetSize({1, 1, 8});  // now 4 wide in x, 8 deep in z
+    Steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone TriggerEnter Probe", "Zone TriggerEnter Far"}));
+}
+
 TEST_F(ContactTest, CollisionOfAChildColliderReachesTheBodysObjectToo) {
     Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
     GameObject* body = GameObject::Create("Body");
@@ -160,15 +177,39 @@ TEST_F(ContactTest, CollisionOfAChildColliderReachesTheBodysObjectToo) {
     GameObject* foot = Box("Foot", {0, 0, 0}, {1, 0.5f, 1});
     foot->transform()->SetParent(body->transform(), false);
     foot->transform()->SetLocalPosition({0, -1, 0});
+    GameObject* toe = Box("Toe", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    toe->transform()->SetParent(body->transform(), false);
+    toe->transform()->SetLocalPosition({2, -1, 0});
     Record(body);
     Record(foot);
+    Record(toe);
     Steps(120);
     EXPECT_EQ(Count("Foot CollisionEnter Floor"), 1);
-    EXPECT_EQ(Count("Body CollisionEnter Floor"), 1);
+    EXPECT_EQ(Count("Toe CollisionEnter Floor"), 1);
+    EXPECT_EQ(Count("Body CollisionEnter Floor"), 2) << "once for each of its colliders";
+    EXPECT_EQ(Count("Floor CollisionEnter Body"), 0);
     // The body rests on its foot: the foot's bottom at 0, the body 1 above the foot.
     EXPECT_NEAR(foot->transform()->position().y, 0.25f, 0.02f);
     EXPECT_NEAR(body->transform()->position().y, 1.25f, 0.02f);
     EXPECT_EQ(foot->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+}
+
+TEST_F(ContactTest, TransformDrivenDynamicBodyReportsItsLandingAndFallsWhenReleasedOverNothing) {
+    Box("Block", {0, -0.5f, 0});
+    GameObject* jumper = Box("Jumper", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = jumper->AddComponent<Rigidbody>();
+    Record(jumper);
+    for (int i = 1; i <= 11; ++i) {  // a scripted hop down onto the block, as a tween writes it
+        jumper->transform()->SetPosition({0, 3 - 0.25f * i, 0});
+        rb->SetVelocity({});
+        Steps(1);
+    }
+    EXPECT_EQ(Count("Jumper CollisionEnter Block"), 1);
+    jumper->transform()->SetPosition({3, 0.25f, 0});  // the next hop ends over nothing
+    rb->SetVelocity({});
+    Steps(40);
+    EXPECT_EQ(Count("Jumper CollisionExit Block"), 1);
+    EXPECT_LT(jumper->transform()->position().y, -1.0f);
 }
 
 // Destroys its own object on the first trigger contact.

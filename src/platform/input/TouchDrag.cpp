@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/input/PointerRay.h"
 #include "platform/physics/Collider.h"
 
@@ -46,6 +47,11 @@ bool TouchDrag::AnyDragging() {
     for (TouchDrag* d : Dragging())
         if (!d->IsDestroyed()) return true;
     return false;
+}
+
+void TouchDrag::Start() {
+    if (!gameObject()->GetComponentInChildren<Collider>(true))
+        Log::Warning("TouchDrag on " + name() + " has no collider to be picked by");
 }
 
 void TouchDrag::Update() {

@@ -60,6 +60,7 @@ public:
     void EndDrag();
 
     ~TouchDrag() override;
+    void Start() override;
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -436,7 +436,8 @@ struct PhysicsWorld::Impl {
         body.setInterpolationWorldTransform(frame);
         body.updateInertiaTensor();
         bool gravityOn = b.kind == BodyKind::Dynamic && r->_useGravity;
-        body.setFlags(gravityOn ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        int bodyFlags = body.getFlags();
+        body.setFlags(gravityOn ? bodyFlags & ~BT_DISABLE_WORLD_GRAVITY : bodyFlags | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(gravityOn ? ToBt(gravity) : btVector3(0, 0, 0));
         if (b.kind == BodyKind::Dynamic) {
             body.setLinearVelocity(ToBt(r->_velocity));

@@ -82,12 +82,14 @@ Vector3 Rigidbody::AngularFactor() const {
 }
 
 void Rigidbody::SetCenterOfMass(Vector3 localPoint) {
+    if (_customCenterOfMass && _centerOfMass == localPoint) return;
     _customCenterOfMass = true;
     _centerOfMass = localPoint;
     Changed();
 }
 
 void Rigidbody::ResetCenterOfMass() {
+    if (!_customCenterOfMass) return;
     _customCenterOfMass = false;
     Changed();
 }
@@ -105,7 +107,9 @@ void Rigidbody::SetInertiaTensor(Vector3 inertia) {
 }
 
 void Rigidbody::SetInertiaTensorRotation(Quaternion rotation) {
-    _inertiaTensorRotation = rotation.Normalized();
+    rotation = rotation.Normalized();
+    if (_inertiaTensorRotation == rotation) return;
+    _inertiaTensorRotation = rotation;
     Changed();
 }
 
