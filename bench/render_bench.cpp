@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,9 @@
 namespace meadow {
 namespace {
 
-WindowOptions BenchWindow() {
+WindowOptions BenchWindow(int msaaSamples = 4) {
     WindowOptions o;
+    o.msaaSamples = msaaSamples;
     o.offscreen = true;
     o.width = 450;
     o.height = 800;
@@ -118,49 +120,21 @@ void BM_RenderFrame200MeshesWithUi(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame200MeshesWithUi)->Unit(benchmark::kMillisecond);
 
-// Our start-up: window and context, render system, a small scene, one frame shown.
-void BM_StartupToFirstFrame(benchmark::State& state) {
-    Log::SetQuiet(true);
-    for (auto _ : state) {
-        Engine engine;
-        Window window;
-        if (!window.Open(BenchWindow())) {
-            state.SkipWithError("no offscreen GL context");
-            return;
-        }
-        RenderSystem render(&window);
-        engine.AddSystem(&render);
-        BuildField();
-        engine.Frame(1.0f / 60.0f);
-        window.SwapBuffers();
-        window.Finish();
-        engine.RemoveSystem(&render);
-    }
-}
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The floor: SDL video, a window, a GL ES context, one cleared frame shown.
-void BM_BareSdlGlFirstFrame(benchmark::State& state) {
+// The floor: SDL video, a window, a GL ES context, one cleared frame shown. False without video.
+bool BareSdlGlFirstFrame() {
     using ClearColorFn = void (*)(float, float, float, float);
     using ClearFn = void (*)(unsigned);
     using FinishFn = void (*)();
-    for (auto _ : state) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            state.SkipWithError("no SDL video");
-            return;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 450, 800, SDL_WINDOW_OPENGL);
-        SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
-        if (!c) {
-            state.SkipWithError("no GL context");
-            if (w) SDL_DestroyWindow(w);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return;
-        }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 450, 800, SDL_WINDOW_OPENGL);
+    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
+    bool ok = c != nullptr;
+    if (ok) {
         auto clearColor = reinterpret_cast<ClearColorFn>(SDL_GL_GetProcAddress("glClearColor"));
         auto clear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"));
         auto finish = reinterpret_cast<FinishFn>(SDL_GL_GetProcAddress("glFinish"));
@@ -169,8 +143,62 @@ void BM_BareSdlGlFirstFrame(benchmark::State& state) {
         SDL_GL_SwapWindow(w);
         finish();
         SDL_GL_DeleteContext(c);
-        SDL_DestroyWindow(w);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+int gStartupSamples = 4;
+
+// Our start-up: window and context, render system, the 200-mesh field, one frame shown.
+bool StartupToFirstFrame() {
+    Engine engine;
+    Window window;
+    if (!window.Open(BenchWindow(gStartupSamples))) return false;
+    RenderSystem render(&window);
+    engine.AddSystem(&render);
+    BuildField();
+    engine.Frame(1.0f / 60.0f);
+    window.SwapBuffers();
+    window.Finish();
+    engine.RemoveSystem(&render);
+    return true;
+}
+
+double Seconds(bool (*fn)(), bool& ok) {
+    auto t0 = std::chrono::steady_clock::now();
+    ok = fn() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Also times the bare start-up in the same run, alternating, and reports ours / bare as "ratio".
+// The argument is the MSAA sample count (on llvmpipe most of the gap is its first MSAA frame).
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    gStartupSamples = int(state.range(0));
+    double ours = 0, bare = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        ours += Seconds(StartupToFirstFrame, ok);
+        state.PauseTiming();
+        bare += Seconds(BareSdlGlFirstFrame, ok);
+        state.ResumeTiming();
+    }
+    if (!ok) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+}
+BENCHMARK(BM_StartupToFirstFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_BareSdlGlFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!BareSdlGlFirstFrame()) {
+            state.SkipWithError("no offscreen GL context");
+            return;
+        }
     }
 }
 BENCHMARK(BM_BareSdlGlFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);

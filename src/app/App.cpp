@@ -9,6 +9,7 @@
 
 #include "app/CheckData.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/Haptics.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/Time.h"
 #include "platform/input/PointerRay.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
@@ -135,6 +137,7 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
         bool snapshot = Input::GetKeyDown(KeyCode::F12);
         double dt = fixedTime ? engine.headlessFrameTime
                               : window.WaitForNextFrame(window.isHeadless() ? 0 : engine.targetFrameRate);
+        RenderSettings::screenShake = Haptics::CurrentShake(Time::realtimeSinceStartup());
         engine.Frame(float(dt));
         ++frame;
         if (snapshot) {

@@ -1,6 +1,7 @@
 #include "scenes/DemoScene.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Haptics.h"
 #include "platform/audio/SynthBank.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -116,6 +117,7 @@ void DemoScene::Build(Scene&) {
     }
     Button* play = SceneKit::CreateLabelButton(hud->gameObject(), "Play a sound", {0, -480}, [audio, &bank] {
         if (audio) audio->PlayOneShot(bank.Effect("coin"));
+        Haptics::Pulse(HapticPulse::Light);
     }, {360, 100});
     (void)play;
     Text* hint = UIFactory::CreateText("Hint", hud->gameObject(), "Drag the pink ball", 30, {600, 50}, {0, -380});

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/render/Billboard.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
@@ -95,6 +96,21 @@ TEST_F(CameraTest, AspectFollowsTheScreen) {
     EXPECT_NEAR(c->aspect(), 9.0f / 16.0f, 1e-5f);
     Screen::SetSize(1000, 500);
     EXPECT_NEAR(c->aspect(), 2.0f, 1e-5f);
+}
+
+TEST_F(CameraTest, BillboardsFaceTheMainCamera) {
+    Make(false, 60, {0, 10, -10}, {40, 25, 0});
+    GameObject* sign = GameObject::Create("sign");
+    sign->transform()->SetPosition({3, 0, 4});
+    sign->AddComponent<Billboard>();
+    GameObject* tag = GameObject::Create("tag");
+    tag->AddComponent<Billboard>()->upright = true;
+    engine.Frame(1.0f / 60.0f);
+    // The sign's front (-z) points back at the viewer along the camera's forward.
+    Vector3 camForward = Quaternion::Euler(40, 25, 0) * Vector3::Forward();
+    ExpectNear(sign->transform()->forward(), camForward);
+    ExpectNear(tag->transform()->up(), Vector3::Up());
+    EXPECT_NEAR(tag->transform()->eulerAngles().y, 25, 1e-2f);
 }
 
 }  // namespace

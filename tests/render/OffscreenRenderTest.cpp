@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
@@ -78,7 +79,9 @@ protected:
 
 TEST_F(OffscreenTest, LitSceneMatchesReference) {
     test::BuildMeadow();
+    Log::Capture log;
     engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);  // shaders build, no GL errors
     ASSERT_GT(render.lastFrame().renderersDrawn, 10);
     auto frame = window.Capture();
     ASSERT_TRUE(frame);
@@ -109,6 +112,15 @@ TEST_F(OffscreenTest, LitSceneMatchesReference) {
 }
 
 TEST_F(OffscreenTest, DrawListsLandInCanvasPixelsWithYDownAndScissor) {
+    // Reopened without MSAA: a new context (the renderer starts over) and the window's own buffer.
+    engine.Frame(1.0f / 60.0f);
+    WindowOptions o;
+    o.offscreen = true;
+    o.width = 180;
+    o.height = 320;
+    o.msaaSamples = 0;
+    ASSERT_TRUE(window.Open(o));
+    EXPECT_EQ(window.msaaSamples(), 0);
     FlatCamera(Color::Black());
     DrawList2D list;
     DrawList2D::Register(&list);
@@ -155,6 +167,11 @@ TEST_F(OffscreenTest, SquashOutlineAndAlphaChangeThePicture) {
         return n;
     };
     EXPECT_GT(width(*squashed, 160), width(*plain, 160) + 4);
+    box->material()->SetFloat("_CompressLengthInY", -0.25f);  // overshoot: stretched and thinner
+    engine.Frame(1.0f / 60.0f);
+    auto stretched = window.Capture();
+    EXPECT_NEAR(RowsWith(*stretched, red), 200, 2);
+    EXPECT_LT(width(*stretched, 160), width(*plain, 160) - 2);
 
     box->material()->SetFloat("_CompressLengthInY", 0);
     box->material()->EnableKeyword("_GLOWSET_OPEN");
@@ -193,6 +210,43 @@ TEST_F(OffscreenTest, CullingMaskAndDisabledRenderersAreSkipped) {
     engine.Frame(1.0f / 60.0f);
     EXPECT_EQ(render.lastFrame().renderersDrawn, 0);
     EXPECT_EQ(render.lastFrame().renderersCulled, 1);
+}
+
+TEST_F(OffscreenTest, ParticlesDrawAsSoftCameraFacingDots) {
+    FlatCamera(Color::Black());
+    auto* ps = GameObject::Create("fx")->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = {0, 0};
+    ps->gravity = {};
+    ps->startSize = {1, 1};
+    ps->startColor = ps->endColor = Color(0, 1, 0, 1);
+    ps->Emit(1);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().particles, 1);
+    auto f = window.Capture();
+    // Full green at the centre of the dot, fading out to black at its edge (1 unit = 80 pixels).
+    EXPECT_TRUE(Near(f->GetPixel(90, 160), Color(0, 1, 0), 0.05f));
+    float mid = f->GetPixel(90 + 28, 160).g;
+    EXPECT_GT(mid, 0.2f);
+    EXPECT_LT(mid, 0.8f);
+    EXPECT_TRUE(Near(f->GetPixel(90 + 45, 160), Color::Black()));
+}
+
+TEST_F(OffscreenTest, MeshWithTrianglesPastItsVerticesIsNotDrawn) {
+    FlatCamera(Color::Black());
+    MeshRenderer* box = UnlitBox({1, 1, 1}, Color(1, 1, 1));
+    auto mesh = box->mesh()->Clone();
+    box->SetMesh(mesh);
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});  // the box's 36 indices now point past them
+    Log::Capture log;
+    engine.RunFrames(3);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(render.lastFrame().triangles, 0);
+    auto f = window.Capture();
+    EXPECT_TRUE(Near(f->GetPixel(90, 160), Color::Black()));
+    ASSERT_TRUE(mesh->SetTriangles({0, 2, 1}));  // fixed: drawn again
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().triangles, 1);
 }
 
 TEST_F(OffscreenTest, ResizedWindowRendersAtItsNewSize) {

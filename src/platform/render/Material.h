@@ -7,8 +7,9 @@
 // Properties the shaders read:
 //   "_Color"               main colour (times vertex colour and "_MainTex")
 //   "_MainTex"             main texture; "_MainTex_ST" vector = (scale x, scale y, offset x, offset y)
-//   "_CompressLengthInY"   squashes the mesh along its y by this fraction (0..0.95) towards
-//                          y = "_CompressPivotY" (object space), bulging x and z a little
+//   "_CompressLengthInY"   squashes the mesh along its y by this fraction (up to 0.95) towards
+//                          y = "_CompressPivotY" (object space), bulging x and z a little;
+//                          negative values stretch it (thinner), as a springing-back overshoot does
 //   "_CompressLengthInZ"   the same along z (bulging x and y)
 //   keyword "_GLOWSET_OPEN" draws an inverted-hull outline of width "_OutlineWidth" (world
 //                          units, default 0.06) in "_GlowColor" (default warm white), softly pulsing

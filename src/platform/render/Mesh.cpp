@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 
@@ -35,6 +36,7 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
     m->_colors = _colors;
     m->_tangents = _tangents;
     m->_triangles = _triangles;
+    m->_maxIndex = _maxIndex;
     m->_bounds = _bounds;
     return m;
 }
@@ -64,6 +66,8 @@ bool Mesh::SetTriangles(std::vector<uint32_t> indices) {
         }
     }
     _triangles = std::move(indices);
+    _maxIndex = 0;
+    for (uint32_t i : _triangles) _maxIndex = std::max(_maxIndex, i);
     Touch();
     return true;
 }
@@ -76,6 +80,7 @@ void Mesh::Clear() {
     _colors.clear();
     _tangents.clear();
     _triangles.clear();
+    _maxIndex = 0;
     _bounds = {};
     Touch();
 }
@@ -128,6 +133,7 @@ void Mesh::RecalculateNormalsFlat() {
     _normals = std::move(nor);
     _triangles.resize(count);
     for (size_t i = 0; i < count; ++i) _triangles[i] = uint32_t(i);
+    _maxIndex = count ? uint32_t(count - 1) : 0;
     RecalculateBounds();
     Touch();
 }
@@ -147,6 +153,14 @@ void Mesh::RecalculateBounds() {
 
 int Mesh::BindForDraw(bool outline) const {
     if (!Loaded() || _vertices.empty() || _triangles.empty()) return 0;
+    if (_maxIndex >= _vertices.size()) {  // the GPU would read past the vertex buffer
+        if (_reportedBadVersion != _version) {
+            _reportedBadVersion = _version;
+            Log::Error("render: mesh '" + name + "' has triangles past its " + std::to_string(_vertices.size()) +
+                       " vertices; not drawn");
+        }
+        return 0;
+    }
     if (_glContext != Generation()) {
         _vao = _vbo = _ibo = 0;
         _glVersion = 0;

@@ -42,6 +42,7 @@ public:
     void SetColors(std::vector<Color> v);
     void SetTangents(std::vector<Vector4> v);
     // Indices out of range, or a count not a multiple of three, are refused (logged; triangles kept).
+    // Triangles left pointing past the vertices by a later SetVertices are not drawn (logged).
     bool SetTriangles(std::vector<uint32_t> indices);
     // Every stream and the triangles emptied.
     void Clear();
@@ -81,11 +82,13 @@ private:
     std::vector<uint32_t> _triangles;
     Bounds _bounds;
     uint32_t _version = 1;
+    uint32_t _maxIndex = 0;
 
     mutable uint32_t _vao = 0, _vbo = 0, _ibo = 0;
     mutable uint32_t _glVersion = 0, _glContext = 0;
     mutable size_t _vboBytes = 0, _iboBytes = 0;
     mutable bool _glOutline = false;
+    mutable uint32_t _reportedBadVersion = 0;
 };
 
 }  // namespace meadow

@@ -29,20 +29,6 @@ void MeshRenderer::OnDisable() {
 
 const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return Registry(); }
 
-Material* MeshRenderer::material() {
-    if (!_ownsCopy) {
-        _shared = _shared ? _shared->Clone() : Material::Create();
-        _shared->name += " (Instance)";
-        _ownsCopy = true;
-    }
-    return _shared.get();
-}
-
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    _shared = std::move(material);
-    _ownsCopy = false;
-}
-
 Bounds MeshRenderer::bounds() const {
     const Matrix4x4& m = transform()->localToWorldMatrix();
     if (!_mesh) {

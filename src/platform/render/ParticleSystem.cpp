@@ -17,9 +17,8 @@ std::vector<ParticleSystem*>& Registry() {
 uint32_t gSeedCounter = 1;
 }  // namespace
 
-ParticleSystem::ParticleSystem() {
-    _material = Material::Create(ShaderKind::Particle);
-    _material->name = "Particle";
+ParticleSystem::ParticleSystem() : Renderer(Material::Create(ShaderKind::Particle)) {
+    sharedMaterial()->name = "Particle";
     _mesh = Mesh::Create("Particles");
     _rng = 0x9E3779B9u * (gSeedCounter++);
     if (_rng == 0) _rng = 1;
@@ -144,6 +143,28 @@ void ParticleSystem::Simulate(float dt) {
         _playing = false;
         if (destroyOnFinish && gameObject()) GameObject::Destroy(gameObject());
     }
+}
+
+Bounds ParticleSystem::bounds() const {
+    Bounds b;
+    const Matrix4x4* toWorld = space == ParticleSpace::Local ? &transform()->localToWorldMatrix() : nullptr;
+    if (_particles.empty()) {
+        b.center = transform()->position();
+        return b;
+    }
+    bool first = true;
+    for (const Particle& p : _particles) {
+        Vector3 c = toWorld ? toWorld->MultiplyPoint3x4(p.position) : p.position;
+        if (first) {
+            b.center = c;
+            first = false;
+        } else {
+            b.Encapsulate(c);
+        }
+    }
+    float pad = std::max(startSize.x, startSize.y) * std::max(1.0f, endSizeScale);
+    b.extents += Vector3{pad, pad, pad};
+    return b;
 }
 
 Mesh* ParticleSystem::BuildMesh(Vector3 right, Vector3 up) {

@@ -10,16 +10,16 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 
 namespace meadow {
 
 enum class ParticleSpace : uint8_t { Local, World };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Renderer {
 public:
     ParticleSystem();
     ~ParticleSystem() override;
@@ -68,9 +68,10 @@ public:
     // Advances by `dt` seconds (Update does this with the frame's game time).
     void Simulate(float dt);
 
-    // Material of the quads (ShaderKind::Particle; a texture replaces the soft dot).
-    Material* material() { return _material.get(); }
-    void SetMaterial(std::shared_ptr<Material> m) { if (m) _material = std::move(m); }
+    // The material of the quads is the renderer's (ShaderKind::Particle; a texture replaces
+    // the soft dot; its colour multiplies the particle colours).
+    // World box around the living particles (empty at the object without any).
+    Bounds bounds() const override;
 
     // Renderer side: rebuilds the quads facing a camera with these world axes; null when empty.
     Mesh* BuildMesh(Vector3 cameraRight, Vector3 cameraUp);
@@ -99,7 +100,6 @@ private:
     void EmitOne();
 
     std::vector<Particle> _particles;
-    std::shared_ptr<Material> _material;
     std::shared_ptr<Mesh> _mesh;
     bool _playing = false;
     bool _emitting = false;

@@ -25,6 +25,10 @@ public:
     static inline Color skyTopColor{0.38f, 0.64f, 0.92f};
     static inline Color skyHorizonColor{0.80f, 0.90f, 0.97f};
 
+    // Offset of the 3D view in window pixels this frame (the screen shake of a
+    // vibration or haptic pulse); the UI stays put.
+    static inline Vector2 screenShake{0, 0};
+
     static void Reset();
 };
 

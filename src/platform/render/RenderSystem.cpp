@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -16,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
@@ -104,6 +107,7 @@ struct RenderSystem::Impl {
         int queue;
     };
     std::vector<Item> opaque, transparent;
+    std::vector<GLenum> reportedErrors;
 
     void Reset() {
         shaders.Clear();
@@ -205,8 +209,18 @@ void RenderSystem::Render() {
         int vx = int(std::lround(cam->rect.x * dw)), vy = int(std::lround(cam->rect.y * dh));
         int vw = std::max(1, int(std::lround(cam->rect.width * dw)));
         int vh = std::max(1, int(std::lround(cam->rect.height * dh)));
-        glViewport(vx, vy, vw, vh);
         bool partial = vx != 0 || vy != 0 || vw != dw || vh != dh;
+        Vector2 shake = RenderSettings::screenShake;
+        if (shake.x != 0 || shake.y != 0) {
+            // A shake moves the 3D view a few pixels; the view is drawn a little
+            // larger so no edge of the previous frame shows.
+            float scale = Screen::width() > 0 ? float(dw) / float(Screen::width()) : 1.0f;
+            int sx = int(std::lround(shake.x * scale)), sy = int(std::lround(-shake.y * scale));
+            int m = std::max(std::abs(sx), std::abs(sy));
+            glViewport(vx - m + sx, vy - m + sy, vw + 2 * m, vh + 2 * m);
+        } else {
+            glViewport(vx, vy, vw, vh);
+        }
         if (partial) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(vx, vy, vw, vh);
@@ -342,7 +356,7 @@ void RenderSystem::Render() {
             if (!(cam->cullingMask & (1u << (ps->gameObject()->layer() & 31)))) continue;
             Mesh* mesh = ps->BuildMesh(right, up);
             if (!mesh) continue;
-            Material* mat = ps->material();
+            Material* mat = ps->sharedMaterial() ? ps->sharedMaterial().get() : ps->material();
             int count = mesh->BindForDraw();
             ShaderProgram* p = im.shaders.Scene(mat->shader, 0);
             if (!p || count == 0) continue;
@@ -433,6 +447,16 @@ void RenderSystem::Render() {
     }
     glBindVertexArray(0);
     window->EndFrame();
+    // A GL error means a bug here: say so once per kind, never every frame.
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (std::find(im.reportedErrors.begin(), im.reportedErrors.end(), e) != im.reportedErrors.end()) continue;
+        im.reportedErrors.push_back(e);
+        Log::Error("render: GL error 0x" + [](unsigned v) {
+            char b[16];
+            std::snprintf(b, sizeof(b), "%04X", v);
+            return std::string(b);
+        }(e) + " during a frame");
+    }
 }
 
 }  // namespace meadow

@@ -40,8 +40,9 @@ void main() {
     vec3 p = aPos;
     vec3 n = aNormal;
     vec3 o = aOutline;
-    float cy = clamp(uCompress.x, 0.0, 0.95);
-    if (cy > 0.0) {
+    // Negative values stretch (a spring settling back overshoots past zero).
+    float cy = clamp(uCompress.x, -0.95, 0.95);
+    if (cy != 0.0) {
         float s = 1.0 - cy;
         float b = Bulge(s);
         p.y = uCompress.z + (p.y - uCompress.z) * s;
@@ -49,8 +50,8 @@ void main() {
         n = vec3(n.x / b, n.y / s, n.z / b);
         o = vec3(o.x / b, o.y / s, o.z / b);
     }
-    float cz = clamp(uCompress.y, 0.0, 0.95);
-    if (cz > 0.0) {
+    float cz = clamp(uCompress.y, -0.95, 0.95);
+    if (cz != 0.0) {
         float s = 1.0 - cz;
         float b = Bulge(s);
         p.z *= s;

@@ -82,7 +82,7 @@ bool Window::Open(const WindowOptions& options) {
 
 bool Window::OpenVideo(const WindowOptions& options) {
     if (options.offscreen)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     else
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // back to SDL_VIDEODRIVER or the platform's default
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -149,6 +149,8 @@ bool Window::OpenVideo(const WindowOptions& options) {
     _open = true;
     gCurrent = this;
     UpdateSizes();
+    EnsureSceneTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Log::Info("render: window " + std::to_string(_width) + "x" + std::to_string(_height) + " on " + _driver + ", " +
               _glRenderer);
     return true;
@@ -354,10 +356,13 @@ void Window::EndFrame() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
     glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _fboWidth, _fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _drawableWidth, _drawableHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    // Nobody sees an offscreen window's own buffer (Capture reads the resolved copy): skip the copy.
+    if (_driver != "offscreen") {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _drawableWidth, _drawableHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
