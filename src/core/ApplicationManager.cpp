@@ -6,6 +6,7 @@
 #include "core/GameConfig.h"
 #include "core/GameHooks.h"
 #include "core/GameTables.h"
+#include "core/RewardEnums.h"
 #include "core/Helper.h"
 #include "core/MessageManager.h"
 #include "core/PlayerData.h"
@@ -66,6 +67,24 @@ void ApplicationManager::OnApplicationPause(bool paused) {
 void ApplicationManager::OnApplicationQuit() {
     Log::Info("OnApplicationQuit");
     PlayerData::Save();
+}
+
+const LevelData& ApplicationManager::GetLevelData() const { return GameTables::Levels(); }
+
+const ItemNodeData* ApplicationManager::GetItemData(int level) const {
+    return GameTables::Items().GetDataItemWithLevel(level);
+}
+
+int ApplicationManager::GetRandomItemReward() const {
+    return GameTables::RandomRewards().GetRandomItemLevel(PlayerData::Level);
+}
+
+int ApplicationManager::GetRandomItemTouchBox() const {
+    return GameTables::RandomTouchBox().GetRandomItemLevel(PlayerData::Level);
+}
+
+std::string ApplicationManager::GetIconReward(int rewardId) const {
+    return GameTables::RewardIcons().GetIcon(RewardEnums::RewardId(rewardId));
 }
 
 void ApplicationManager::AddGold(double value, int unit) {

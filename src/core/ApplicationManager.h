@@ -13,6 +13,7 @@
 namespace meadow {
 
 class ItemNodeData;
+class LevelData;
 
 class ApplicationManager : public Singleton<ApplicationManager> {
 public:
@@ -24,6 +25,16 @@ public:
     // Configuration and the player-level parameter.
     void InitConfig();
     void LoadLevelParameter();
+
+    // The tables.
+    const LevelData& GetLevelData() const;
+    // The item of a level (the nearest one for a level outside the table; null only without a table).
+    const ItemNodeData* GetItemData(int level) const;
+    // An item level drawn for a reward box / the touch box, for the player's level.
+    int GetRandomItemReward() const;
+    int GetRandomItemTouchBox() const;
+    // The icon name of a reward kind ("coin", "diamond", ...).
+    std::string GetIconReward(int rewardId) const;
 
     // Coins: adds to the balance and refreshes the HUD (does not save).
     void AddGold(double value, int unit);
