@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
 #include "scenes/CoreViews.h"
+#include "services/ServicesBootstrap.h"
 #include "scenes/DemoScene.h"
 #include "scenes/SceneKit.h"
 
@@ -41,6 +42,8 @@ void BuildInitScene(Scene&) {
     sound->AddComponent<SoundRegister>()->AddSynthesizedClips();
 
     CoreViews::BuildToast();
+    // The ad and tracking facades, kept across scene loads.
+    ServicesBootstrap::Create();
     CoreViews::BuildLoadingScreen();
     CoreViews::BuildFade();
 

@@ -45,8 +45,7 @@ AdLocation* AdLocation::Get(const std::string& name, std::function<void()> actio
     bool isNew = Locations().find(name) == Locations().end();
     AdLocation* location = Get(name);
     location->action = std::move(action);
-    if (isNew)
-        Log::Info("AdLocation=>" + name + ",system action=>" + (location->action ? "set" : "none"));
+    if (isNew) Log::Info("AdLocation=>" + name + ",system action=>" + (location->action ? "set" : "none"));
     return location;
 }
 
@@ -185,6 +184,10 @@ void AdKit::QueueFailure(std::function<void(HouseVideoResult)> onResult) {
         _queue.push_back({Pending::Kind::Callback, 0, nullptr, [onResult] { onResult(HouseVideoResult::Failed); }});
 }
 
+void AdKit::Post(std::function<void()> fn) {
+    if (fn) _queue.push_back({Pending::Kind::Callback, 0, nullptr, std::move(fn)});
+}
+
 AdKit::Token AdKit::OnRewardedCompleted(RewardedHandler handler) {
     _subscribers.push_back({++_nextToken, EventCompleted, std::move(handler)});
     return _nextToken;
@@ -216,7 +219,9 @@ void AdKit::LoadNative(int network) {
     if (!IsNativeLoaded(network)) Log::Info("[AdKit] no native ad to load on this platform");
 }
 
-const NativeAdData* AdKit::CurrentNativeAd() const { return _nativeNetwork >= 0 && !_nativeConsumed ? &_native : nullptr; }
+const NativeAdData* AdKit::CurrentNativeAd() const {
+    return _nativeNetwork >= 0 && !_nativeConsumed ? &_native : nullptr;
+}
 
 void AdKit::ConsumeNative() { _nativeConsumed = true; }
 
@@ -236,7 +241,6 @@ void AdKit::OnAfterUpdate() {
         switch (p.kind) {
             case Pending::Kind::Completed: Raise(EventCompleted, p.network, p.location); break;
             case Pending::Kind::Skipped: Raise(EventSkipped, p.network, p.location); break;
-            case Pending::Kind::Interstitial: Raise(EventInterstitial, p.network, p.location); break;
             case Pending::Kind::Callback: p.callback(); break;
         }
     }

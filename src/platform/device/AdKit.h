@@ -63,8 +63,10 @@ public:
 
 // The house video's state machine: readiness (always, never, or a repeating
 // pattern of '1' ready / '0' not, one character per readiness question), a
-// cool-down after each video, and one video at a time. Plain and headless:
-// the kit drives it with real seconds and turns its ends into kit events.
+// cool-down after each video, and one video at a time (while one plays or
+// cools down every question answers no and a pattern does not advance).
+// Plain and headless: the kit drives it with real seconds and turns its ends
+// into kit events.
 class HouseVideo {
 public:
     enum class State : uint8_t { Idle, Playing, Cooldown };
@@ -139,10 +141,13 @@ public:
     bool ShowVideo(std::function<void(HouseVideoResult)> onResult);
     // Reports Failed to `onResult` in the frame loop (a video that could not be shown).
     void QueueFailure(std::function<void(HouseVideoResult)> onResult);
+    // Runs `fn` in the frame loop with the results (SDK callbacks of the stand-ins).
+    void Post(std::function<void()> fn);
 
     // Events, run in the order subscribed, in the frame loop.
     Token OnRewardedCompleted(RewardedHandler handler);
     Token OnRewardedSkipped(RewardedHandler handler);
+    // Never raised on the desktop: no interstitial is shown in this edition.
     Token OnInterstitialCompleted(RewardedHandler handler);
     void Unsubscribe(Token token);
 
@@ -174,7 +179,7 @@ public:
 
 private:
     struct Pending {
-        enum class Kind : uint8_t { Completed, Skipped, Interstitial, Callback } kind;
+        enum class Kind : uint8_t { Completed, Skipped, Callback } kind;
         int network = 0;
         AdLocation* location = nullptr;
         std::function<void()> callback;

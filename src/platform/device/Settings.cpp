@@ -29,7 +29,8 @@ Store& S() {
 
 // Nested objects become dotted names, arrays indexed names; texts stay as
 // they are, numbers and booleans take their JSON text.
-void Flatten(const nlohmann::json& node, const std::string& prefix, std::map<std::string, std::string, std::less<>>& out) {
+void Flatten(const nlohmann::json& node, const std::string& prefix,
+             std::map<std::string, std::string, std::less<>>& out) {
     if (node.is_object()) {
         for (auto it = node.begin(); it != node.end(); ++it)
             Flatten(it.value(), prefix.empty() ? it.key() : prefix + "." + it.key(), out);
@@ -134,7 +135,9 @@ bool Settings::GetBool(std::string_view key, bool fallback) {
     return fallback;
 }
 
-void Settings::Set(std::string_view key, std::string_view value) { S().overrides[std::string(key)] = std::string(value); }
+void Settings::Set(std::string_view key, std::string_view value) {
+    S().overrides[std::string(key)] = std::string(value);
+}
 
 void Settings::Unset(std::string_view key) {
     auto& o = S().overrides;

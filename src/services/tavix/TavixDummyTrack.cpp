@@ -5,7 +5,9 @@
 namespace meadow {
 namespace {
 
-void Keep(const std::string& key, int count, const EventMap& dic = {}) { Analytics::Record("tracker", key, count, dic); }
+void Keep(const std::string& key, int count, const EventMap& dic = {}) {
+    Analytics::Record("tracker", key, count, dic);
+}
 
 }  // namespace
 
@@ -36,6 +38,8 @@ void TavixDummyTrack::RecordEvent(const std::string& key, const EventMap& dic, i
 
 void TavixDummyTrack::StartEvent(const std::string& key) { Log::Info("StartEvent" + key); }
 void TavixDummyTrack::EndEvent(const std::string& key) { Log::Info("EndEvent" + key); }
-void TavixDummyTrack::EndEvent(const std::string& key, const EventMap& dic, int count, double) { Keep(key, count, dic); }
+void TavixDummyTrack::EndEvent(const std::string& key, const EventMap& dic, int count, double) {
+    Keep(key, count, dic);
+}
 
 }  // namespace meadow

@@ -1,6 +1,7 @@
 #include "services/tavix/TavixTrackAndroid.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "platform/engine/Log.h"
 #include "services/CtavixTrace.h"
@@ -37,7 +38,8 @@ void TavixTrackAndroid::Init(CtavixTrace* trace) {
         t.enableCrashReporting();
         t.setLoggingEnabled(trace && trace->m_debug);
         if (trace && !trace->tracePort.empty()) t.setServerURL(trace->tracePort);
-        if (trace && !trace->secertSalt_android.empty()) t.enableParameterTamperingProtection(trace->secertSalt_android);
+        if (trace && !trace->secertSalt_android.empty())
+            t.enableParameterTamperingProtection(trace->secertSalt_android);
         t.init(Trim(trace ? trace->appkey_android : std::string()));
         t.setHttpPostForced(trace ? trace->m_alwaysUsePOST : true);
         t.checkLocation();
