@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include <csignal>
+#include <filesystem>
+#include <stdlib.h>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -58,6 +60,14 @@ int App::Run(const Options& options) {
         return problems.empty() ? 0 : 1;
     }
 
+    // A simulation plays on a fresh save of its own unless told where to keep it,
+    // so it never touches the player's progress and two runs start alike.
+    std::string scratch;
+    if (options.dataDir.empty() && options.autoplay) {
+        char pattern[] = "/tmp/meadow-autoplay-XXXXXX";
+        if (char* made = mkdtemp(pattern)) scratch = made;
+        DataFolder::SetOverride(scratch);
+    }
     if (!options.dataDir.empty()) DataFolder::SetOverride(options.dataDir);
     std::string reason;
     if (!DataFolder::Ensure(reason)) {
@@ -71,6 +81,8 @@ int App::Run(const Options& options) {
     std::signal(SIGINT, OnSignal);
 
     Random::InitState(options.seed ? *options.seed : unsigned(std::random_device{}()));
+    // A simulation runs on a calendar of its own, so its save and its waits repeat exactly.
+    if (options.autoplay) Clock::Freeze(1767268800000);  // 01/01/2026 12:00:00 UTC
     PlayerPrefs::Open();
 
     Window window;
@@ -117,6 +129,11 @@ int App::Run(const Options& options) {
     PlayerPrefs::Save();
     Log::Info("Meadow stopped after " + std::to_string(frame) + " frames");
     PlayerPrefs::Close();
+    if (!scratch.empty()) {
+        Log::SetFile("");
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
     return status;
 }
 

@@ -1,16 +1,13 @@
 #include "core/ApplicationLanguage.h"
 
+#include "core/ActionEventDispatcher.h"
+#include "core/PlayerData.h"
 #include "platform/engine/Log.h"
-#include "platform/storage/PlayerPrefs.h"
 
 namespace meadow {
 namespace {
 
 const char* kPlayerLanguage = "PlayerLanguage";
-
-// Tells the scene's panels to rebuild their texts. The action-event hub posts
-// RefreshLanguage here once it exists; until then the change is only logged.
-void PostRefreshLanguage(const std::string& code) { Log::Info("[ApplicationLanguage] RefreshLanguage " + code); }
 
 }  // namespace
 
@@ -32,6 +29,8 @@ void ApplicationLanguage::Awake() {
         code = "en";
     }
     if (!facility.ChangeLanguage(code) && code != "en") facility.ChangeLanguage("en");
+    // The working copy holds the language in use (not saved: the choice is the player's).
+    if (!facility.CurrentLanguage().empty()) PlayerData::DefaultLanguage = facility.CurrentLanguage();
 }
 
 void ApplicationLanguage::OnDestroy() {
@@ -51,7 +50,22 @@ bool ApplicationLanguage::ChangeLanguage(const std::string& languageCode) {
     }
     if (!self->share_instance->ChangeLanguage(languageCode)) return false;
     SavePlayerLanguage(languageCode);
-    PostRefreshLanguage(languageCode);
+    // The fields are filled by now: every panel listening redraws in the new language.
+    ActionManagerExtension::PostActionEvent(self, ActionEnums::ActionID::RefreshLanguage);
+    return true;
+}
+
+std::string ApplicationLanguage::CurrentLanguage() {
+    ApplicationLanguage* self = Instance();
+    if (self && self->share_instance && !self->share_instance->CurrentLanguage().empty())
+        return self->share_instance->CurrentLanguage();
+    return PlayerData::DefaultLanguage;
+}
+
+bool ApplicationLanguage::TryGetText(const std::string& key, std::string& text) {
+    ApplicationLanguage* self = Instance();
+    if (!self || !self->share_instance || !self->share_instance->Has(key)) return false;
+    text = self->share_instance->Get(key);
     return true;
 }
 
@@ -69,7 +83,10 @@ void ApplicationLanguage::LoadLanguage() {
 }
 
 std::string ApplicationLanguage::ReadPlayerLanguage() {
-    std::string code = PlayerPrefs::GetString(kPlayerLanguage, LanguageEnums::GetLanguageDevice());
+    // PlayerData::Load fills the working copy before the first scene; without it
+    // (tools, tests) the saved entry is read through PlayerData.
+    std::string code = PlayerData::DefaultLanguage;
+    if (code.empty()) code = PlayerData::Read<std::string>(kPlayerLanguage, LanguageEnums::GetLanguageDevice());
     if (!LanguageEnums::IsKnownCode(code)) {
         Log::Warning("[ApplicationLanguage] Saved language \"" + code + "\" is unknown, using en");
         return "en";
@@ -78,7 +95,8 @@ std::string ApplicationLanguage::ReadPlayerLanguage() {
 }
 
 void ApplicationLanguage::SavePlayerLanguage(const std::string& languageCode) {
-    PlayerPrefs::SetString(kPlayerLanguage, languageCode);
+    PlayerData::DefaultLanguage = languageCode;
+    PlayerData::SaveDefaultLanguage();
 }
 
 const std::vector<std::pair<std::string*, const char*>>& ApplicationLanguage::Fields() {

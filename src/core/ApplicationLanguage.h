@@ -23,6 +23,10 @@ public:
     // code whose table does not load changes nothing (texts and saved choice stay).
     static bool ChangeLanguage(LanguageEnums::LanguageId id);
     static bool ChangeLanguage(const std::string& languageCode);
+    // The code of the language in use ("fr"); the saved choice when no manager lives.
+    static std::string CurrentLanguage();
+    // The current table's text of a key; false when no manager lives or the key is missing.
+    static bool TryGetText(const std::string& key, std::string& text);
     // The facility's available languages (codes, in list order).
     static int GetSizeLanguage();
     static std::vector<std::string> GetSupportLanguage();
@@ -30,8 +34,9 @@ public:
     // Copies every text field from the current table (run on each change notification).
     void LoadLanguage();
 
-    // The saved choice: "PlayerLanguage" in the preference store; its default is
-    // the device language, and a code the game does not have reads as "en".
+    // The saved choice (PlayerData::DefaultLanguage, key "PlayerLanguage"); its
+    // default is the device language, and a code the game does not have reads as "en".
+    // Saving sets the working copy and writes it through PlayerData.
     static std::string ReadPlayerLanguage();
     static void SavePlayerLanguage(const std::string& languageCode);
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/storage/Resources.h"
+#include "platform/ui/Text.h"
 
 namespace meadow {
 
@@ -11,6 +12,27 @@ std::string ConfigFileMgr::GetContentByKey(const std::string& key) {
     if (it != dictionary.end()) return it->second;
     Log::Warning("[ConfigFileMgr] No text for " + key);
     return {};
+}
+
+bool ConfigFileMgr::TryGetContent(const std::string& key, std::string& content) {
+    if (!_loaded) Load(Localization::DeviceLanguage());
+    auto it = dictionary.find(key);
+    if (it == dictionary.end()) return false;
+    content = it->second;
+    return true;
+}
+
+void ConfigFileMgr::SetUIText(Text* text, const std::string& key) {
+    if (!text) {
+        Log::Error("[ConfigFileMgr] No label for " + key);
+        return;
+    }
+    text->SetText(GetContentByKey(key));
+}
+
+void ConfigFileMgr::SetArabicUIText(Text* text, const std::string& key, int /*withLineWrapping*/) {
+    SetUIText(text, key);
+    if (text) text->bidi = true;
 }
 
 const char* ConfigFileMgr::NodeNameFor(SystemLanguage language) {

@@ -10,10 +10,19 @@
 
 namespace meadow {
 
+class Text;
+
 class ConfigFileMgr {
 public:
     // The text of a key; empty when the key is missing (a warning is logged).
     static std::string GetContentByKey(const std::string& key);
+    // The text of a key without the warning; false when the key is missing.
+    static bool TryGetContent(const std::string& key, std::string& content);
+    // Puts a key's text on a label. Text shapes and orders Arabic itself and
+    // breaks lines at its width; withLineWrapping is accepted for layouts that
+    // carry it and changes nothing.
+    static void SetUIText(Text* text, const std::string& key);
+    static void SetArabicUIText(Text* text, const std::string& key, int withLineWrapping);
 
     // The node name for a device language: "Japanese", "Arabic" or "English".
     static const char* NodeNameFor(SystemLanguage language);

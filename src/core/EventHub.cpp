@@ -8,7 +8,8 @@ namespace meadow {
 
 EventToken EventHub::Register(const std::string& key, Component* owner, EventHandler handler) {
     uint64_t id = _nextId++;
-    _events[key].push_back({id, owner != nullptr, Ref<Component>(owner), std::make_shared<EventHandler>(std::move(handler))});
+    ObjectIdentity who = owner ? static_cast<const Object*>(owner)->Identity() : ObjectIdentity{};
+    _events[key].push_back({id, owner != nullptr, who, std::make_shared<EventHandler>(std::move(handler))});
     return {id};
 }
 
@@ -29,7 +30,7 @@ bool EventHub::Remove(const std::string& key, const Component* owner) {
     if (it == _events.end()) return false;
     auto& list = it->second;
     for (auto e = list.rbegin(); e != list.rend(); ++e)
-        if (e->hasOwner && e->owner.Get() == owner) {
+        if (e->hasOwner && e->owner.Resolve() == owner) {
             list.erase(std::next(e).base());
             return true;
         }
@@ -41,14 +42,14 @@ void EventHub::Post(const std::string& key, const std::any& param) {
     if (it == _events.end()) return;
     auto& list = it->second;
     // Handlers whose owner died are dropped here.
-    std::erase_if(list, [](const Entry& e) { return e.hasOwner && !e.owner; });
+    std::erase_if(list, [](const Entry& e) { return e.OwnerGone(); });
     if (list.empty()) {
         _events.erase(it);
         return;
     }
     std::vector<Entry> snapshot = list;
     for (const Entry& e : snapshot) {
-        if (e.hasOwner && !e.owner) continue;  // destroyed by an earlier handler of this post
+        if (e.OwnerGone()) continue;  // destroyed by an earlier handler of this post
         (*e.handler)(param);
     }
 }

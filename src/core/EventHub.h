@@ -5,6 +5,7 @@
 // called again and is dropped at the next post, so a forgotten removal can
 // never call into a destroyed object. Handlers run in registration order; a
 // post runs the handler list it fetched, even if handlers change meanwhile.
+// A component returned to a pool keeps its registrations.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -44,7 +45,9 @@ private:
     struct Entry {
         uint64_t id;
         bool hasOwner;
-        Ref<Component> owner;
+        // The owner for its whole life: a pooled owner keeps its handlers.
+        ObjectIdentity owner;
+        bool OwnerGone() const { return hasOwner && !owner.Resolve(); }
         std::shared_ptr<EventHandler> handler;
     };
     std::map<std::string, std::vector<Entry>> _events;

@@ -25,6 +25,12 @@ bool LanguageEnums::IsKnownCode(std::string_view languageCode) {
     return std::find(LanguageKeys.begin(), LanguageKeys.end(), languageCode) != LanguageKeys.end();
 }
 
+std::string_view LanguageEnums::GetLanguageName(LanguageId id) {
+    const int index = static_cast<int>(id);
+    if (index < 0 || index >= static_cast<int>(LanguageNames.size())) return LanguageNames[1];
+    return LanguageNames[index];
+}
+
 std::string LanguageEnums::GetLanguageDevice() { return GetLanguageCode(Localization::DeviceLanguage()); }
 
 std::string LanguageEnums::GetLanguageCode(SystemLanguage language) {

@@ -26,12 +26,16 @@ public:
     // Table code of each id, in id order.
     static constexpr std::array<std::string_view, 7> LanguageKeys{"zh-CHS", "en", "fr", "de", "ru", "ja", "ko"};
     static_assert(LanguageKeys.size() == static_cast<std::size_t>(LanguageId::Count));
+    static constexpr std::array<std::string_view, 7> LanguageNames{"中文",    "English", "Français", "Deutsch",
+                                                                   "Русский", "日本語",  "한국어"};
 
     // The code of an id; "en" (and an error line) for a value outside the table.
     static std::string GetLanguageKey(LanguageId id);
     // The id of a code; English when the code is not one of the seven.
     static LanguageId GetLanguageId(std::string_view languageCode);
     static bool IsKnownCode(std::string_view languageCode);
+    // The language's name in itself ("Français", "日本語"), as the language panel shows it.
+    static std::string_view GetLanguageName(LanguageId id);
 
     // The code for the device's system language (the default of the saved choice):
     // the seven languages map to themselves, simplified and traditional Chinese

@@ -168,7 +168,7 @@ void FadeInOut::Fade(float to, std::function<void()> action) {
 }
 
 void GameInstance::Start() {
-    if (PlayerPrefs::GetInt("BeginScene", 0) != 0) {
+    if (PlayerPrefs::GetInt("BeginScene", 0) != 0 || skipFirstLaunchRoute) {
         LoadingManagerExtension::ExecuteLoading(this, sceneID);
     } else {
         PlayerPrefs::SetInt("BeginScene", 1);

@@ -66,6 +66,8 @@ class GameInstance : public Component {
 public:
     void Start() override;
     SceneEnums::SceneID sceneID = SceneEnums::SceneID::SceneDev;
+    // Simulations start in `sceneID` even on a first launch.
+    bool skipFirstLaunchRoute = false;
 };
 
 }  // namespace meadow

@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "core/DateTime.h"
+#include "core/GameConfig.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "core/Helper.h"
 #include "core/LanguageEnums.h"
 #include "core/XmlManager.h"
@@ -194,7 +197,9 @@ void PlayerData::Save() {
         Log::Info(line);
         fn();
     };
-    step("save coins", SaveCoins);
+    // The last save before a quit: a gain inside the same integer mantissa
+    // (up to one whole unit step) must reach the store too.
+    step("save coins", SaveCoins3f);
     step("save unlock item level", SaveUnlockItemLevel);
     step("save diamonds", SaveDiamonds);
     step("save coca", SaveCoca);
@@ -203,7 +208,14 @@ void PlayerData::Save() {
     step("save exp", SaveExp);
     step("save animal data", SaveAnimalData);
     Log::Info("save quit");
-    PlayerPrefs::SetInt("Quit", 0);
+    // "Quit" = 1 marks a trip to a challenge; a pause inside the challenge
+    // (a rewarded video) must not clear it, or the return pays offline profit.
+    Engine* engine = Engine::Current();
+    Scene* scene = engine ? engine->activeScene() : nullptr;
+    std::string_view name = scene ? std::string_view(scene->name()) : std::string_view();
+    if (name != SceneEnums::GetSceneString(SceneEnums::SceneID::JumpJump) &&
+        name != SceneEnums::GetSceneString(SceneEnums::SceneID::FlipJump))
+        PlayerPrefs::SetInt("Quit", 0);
     PlayerPrefs::Save();
 }
 

@@ -51,9 +51,11 @@ bool XmlManager::SaveData(XmlElement& data, S_AnimalData& record, const std::str
     std::string text = XmlUtil::Serializer(record);
     // The same list as the file already holds: nothing to write (saves run on every pause).
     if (text == data.text && AtomicFile::Exists(path)) return true;
+    Log::Info("Save Data Name:" + data.name + "|| string:" + text);
+    // Remembered as written only once it is: a failed write is tried again by the next save.
+    if (!AtomicFile::WriteAtomic(path, text)) return false;
     XmlUtil::ParseElement(text, data);
-    Log::Info("Save Data Name:" + data.name + "|| string:" + data.text);
-    return AtomicFile::WriteAtomic(path, data.text);
+    return true;
 }
 
 }  // namespace meadow

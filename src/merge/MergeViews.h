@@ -99,6 +99,14 @@ public:
     virtual void UpdateTime(bool waiting, const std::string& text) = 0;
 };
 
+// The floating amount of an earning tick, on the objects of the FxRaiseGold
+// pool: shows `text` rising from `position`, then returns itself to its pool.
+class IFloatingText {
+public:
+    virtual ~IFloatingText() = default;
+    virtual void Begin(Vector3 position, const std::string& text) = 0;
+};
+
 // One plugged view, read as absent once its component is gone.
 template <class T>
 class ViewSlot {

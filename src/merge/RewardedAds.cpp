@@ -4,14 +4,23 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
+#include "services/VoboAdManager.h"
 
 namespace meadow {
 
-bool RewardedAds::IsReady() { return isReady && isReady(); }
+bool RewardedAds::IsReady() {
+    if (isReady) return isReady();
+    VoboAdManager* ads = VoboAdManager::Instance();
+    return ads && ads->IsRewardedAdReady();
+}
 
 void RewardedAds::ShowRewardedAd(Component* owner, const std::string& placement, std::function<void()> onDone,
                                  std::function<void()> onSkip) {
     if (!show) {
+        if (VoboAdManager* ads = VoboAdManager::Instance()) {
+            ads->ShowRewardedAd(owner, placement, std::move(onDone), std::move(onSkip));
+            return;
+        }
         Log::Info("[Ad Manager] no rewarded video for " + placement);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// RewardedAds: the merge world's way to the rewarded-video facade. The ad
-// facade sets the two hooks when it starts; without it no video is ready.
+// RewardedAds: the merge world's way to rewarded videos: the VoboAdManager
+// when it lives, or the two hooks when set (tests, simulations); with neither
+// no video is ready.
 // Show grants nothing unless the video completes, and the completion or skip
 // action runs at most once and only while the asking component still lives,
 // so a late or repeated answer can never pay twice or call into a gone scene.

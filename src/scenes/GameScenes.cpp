@@ -21,10 +21,14 @@
 #include "scenes/CoreViews.h"
 #include "services/ServicesBootstrap.h"
 #include "scenes/DemoScene.h"
+#include "scenes/MergeScene.h"
+#include "merge/AutoPlayer.h"
 #include "scenes/SceneKit.h"
 
 namespace meadow {
 namespace {
+
+bool simulation = false;  // --autoplay: straight to the merge world
 
 // The start scene: every long-lived manager, the shared screens, and the router.
 void BuildInitScene(Scene&) {
@@ -48,7 +52,9 @@ void BuildInitScene(Scene&) {
     CoreViews::BuildFade();
 
     SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0});
-    GameObject::Create("GameInstance")->AddComponent<GameInstance>()->sceneID = SceneEnums::SceneID::SceneDev;
+    auto* router = GameObject::Create("GameInstance")->AddComponent<GameInstance>();
+    router->sceneID = SceneEnums::SceneID::SceneDev;
+    router->skipFirstLaunchRoute = simulation;
 }
 
 // A scene whose own content is still to come: a field with its name and a way on.
@@ -72,14 +78,13 @@ void BuildRoutingScene(const std::string& title, const std::string& buttonLabel,
 
 }  // namespace
 
-void GameScenes::Register(Engine& engine, const Options&) {
+void GameScenes::Register(Engine& engine, const Options& options) {
+    simulation = options.autoplay.has_value();
     engine.AddBeforeFirstSceneHook([] { PlayerData::Load(); });
     engine.RegisterScene("Scene-Init", BuildInitScene);
     engine.RegisterScene("Demo", DemoScene::Build);
     engine.RegisterScene("Scene-Empty", [](Scene&) { SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0}); });
-    engine.RegisterScene("Scene-Dev", [](Scene&) {
-        BuildRoutingScene("Scene-Dev", "JumpJump", SceneEnums::SceneID::JumpJump, Color::Bytes(112, 190, 92));
-    });
+    engine.RegisterScene("Scene-Dev", BuildMergeScene);
     engine.RegisterScene("JumpJump", [](Scene&) {
         BuildRoutingScene("JumpJump", "Scene-Dev", SceneEnums::SceneID::SceneDev, Color::Bytes(120, 170, 220));
     });
@@ -105,6 +110,7 @@ bool GameScenes::Start(Engine& engine, const Options& options) {
         return false;
     }
     engine.LoadScene(first);
+    if (options.autoplay) AutoPlayer::Attach(*options.autoplay);
     return true;
 }
 

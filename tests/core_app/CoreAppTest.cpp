@@ -20,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Pool.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -86,6 +87,23 @@ TEST_F(CoreAppTest, ActionEventsRunInOrderAndSkipDestroyedOwners) {
     EXPECT_FALSE(hub->hub().HasKey("refresh_ui_coins"));
     ActionManagerExtension::RegisterActionEvent(b, ActionEnums::ActionID::RefreshUICoins, [](const std::any&) {});
     EXPECT_TRUE(hub->hub().HasKey("refresh_ui_coins"));
+}
+
+TEST_F(CoreAppTest, PooledOwnerKeepsItsHandlers) {
+    GameObject::Create("hub")->AddComponent<ActionEventDispatcher>();
+    Pool::Register(3, "listener", [](GameObject* parent) {
+        GameObject* go = GameObject::Create("l", parent);
+        go->AddComponent<Listener>();
+        return go;
+    });
+    GameObject* go = Pool::Get(3, true);
+    int calls = 0;
+    ActionManagerExtension::RegisterActionEvent(go->GetComponent<Listener>(), ActionEnums::ActionID::SpeedUp,
+                                                [&](const std::any&) { ++calls; });
+    Pool::Put(3, go);  // new handles, same object
+    Pool::Get(3, true);
+    ActionManagerExtension::PostActionEvent(nullptr, ActionEnums::ActionID::SpeedUp, true);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(CoreAppTest, MissingDispatcherIsALoggedNoOp) {

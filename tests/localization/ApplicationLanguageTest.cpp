@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ApplicationLanguage.h"
+#include "core/PlayerData.h"
 #include "localization/LocalizationTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -23,11 +24,17 @@ protected:
         Log::SetQuiet(true);
         PlayerPrefs::Open(prefsDir.Path());
         PlayerPrefs::DeleteAll();
-        for (const auto& field : ApplicationLanguage::Fields()) field.first->clear();
+        FreshStart();
     }
     void TearDown() override {
         PlayerPrefs::Close();
         Log::SetQuiet(false);
+    }
+
+    // A new process: no working copy of the save, no texts yet.
+    static void FreshStart() {
+        PlayerData::ResetToDefaults();
+        for (const auto& field : ApplicationLanguage::Fields()) field.first->clear();
     }
 
     ApplicationLanguage* Create() {
@@ -45,6 +52,7 @@ TEST_F(ApplicationLanguageTest, StartsInDeviceLanguageAndSavesNothing) {
         {"pt_BR.UTF-8", "en"}, {"zh_TW.UTF-8", "zh-CHS"}, {"ja_JP.UTF-8", "ja"}};
     for (auto [locale, code] : devices) {
         ScopedEnv device("LC_ALL", locale);
+        FreshStart();
         ApplicationLanguage* manager = Create();
         EXPECT_EQ(facility.CurrentLanguage(), code) << locale;
         EXPECT_EQ(ApplicationLanguage::Text_label_settings, facility.Get("Text_label_settings")) << locale;
@@ -62,6 +70,7 @@ TEST_F(ApplicationLanguageTest, PickingFrenchFillsFieldsSavesAndNotifiesOnce) {
     ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(Id::French));
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(PlayerPrefs::GetString("PlayerLanguage"), "fr");
+    EXPECT_EQ(PlayerData::DefaultLanguage, "fr");
     EXPECT_EQ(ApplicationLanguage::Text_label_settings, "Paramètres");
     EXPECT_EQ(ApplicationLanguage::Text_description_add_seconds, "Ajoute encore {0} secondes");
     // The one field named apart from its key.
@@ -91,9 +100,10 @@ TEST_F(ApplicationLanguageTest, SavedChoiceWinsAndUnknownSavedCodeStartsInEnglis
 
     for (const char* saved : {"xx", "", "../../etc/passwd"}) {
         PlayerPrefs::SetString("PlayerLanguage", saved);
-        for (const auto& field : ApplicationLanguage::Fields()) field.first->clear();
+        FreshStart();
         manager = Create();
         EXPECT_EQ(facility.CurrentLanguage(), "en") << saved;
+        EXPECT_EQ(PlayerData::DefaultLanguage, "en") << saved;  // the language in use, not the bad entry
         EXPECT_EQ(ApplicationLanguage::Text_label_back, "Back") << saved;
         GameObject::DestroyImmediate(manager->gameObject());
     }

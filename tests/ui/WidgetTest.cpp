@@ -306,6 +306,10 @@ TEST_F(UITest, ElementWorldPositionsLineUpWithTheCameraView) {
     EXPECT_NEAR(b.x + b.width / 2, 100, 0.05f);
     EXPECT_NEAR(b.y + b.height / 2, 100, 0.05f);
     EXPECT_TRUE(badge->ContainsScreenPoint({50, 50}));
+    // And back: where a scene object shows on the canvas.
+    Vector3 back = canvas->WorldToCanvas(badge->transform()->position());
+    EXPECT_NEAR(back.x, 100, 0.05f);
+    EXPECT_NEAR(back.y, 100, 0.05f);
 }
 
 }  // namespace

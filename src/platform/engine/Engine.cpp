@@ -397,7 +397,13 @@ void Engine::ApplyPendingScene() {
     if (_pendingScene.empty()) return;
     std::string name;
     name.swap(_pendingScene);
+    // A load asked by a hook of this switch (an Awake of the new scene, an
+    // OnDestroy of the old one) waits for the end of the next frame: applied at
+    // once it would free the object whose hook is running.
+    bool wasInFrame = _inFrame;
+    _inFrame = true;
     BuildScene(name);
+    _inFrame = wasInFrame;
 }
 
 void Engine::BuildScene(const std::string& name) {
@@ -507,7 +513,9 @@ void Engine::StopRoutine(RoutineHandle h) {
 void Engine::StopRoutinesOf(Component* owner) {
     for (auto& e : _routines)
         if (e->owner == owner) e->stopped = true;
-    // Frames that are not executing right now can go at once.
+    // Frames that are not executing right now can go at once, but not while a
+    // routine runs: TickRoutines walks the list by index and would skip one.
+    if (std::any_of(_routines.begin(), _routines.end(), [](auto& e) { return e->running; })) return;
     _routines.erase(std::remove_if(_routines.begin(), _routines.end(),
                                    [](auto& e) { return e->stopped && !e->running; }),
                     _routines.end());

@@ -31,6 +31,13 @@ Object* ObjectHandle::Resolve() const {
     return s.generation == generation ? s.object : nullptr;
 }
 
+Object* ObjectIdentity::Resolve() const {
+    Registry& r = Reg();
+    if (slot == 0 || slot >= r.slots.size()) return nullptr;
+    Object* o = r.slots[slot].object;
+    return o && o->GetInstanceID() == instanceId && !o->IsDestroyed() ? o : nullptr;
+}
+
 Object::Object() {
     Registry& r = Reg();
     if (!r.freeSlots.empty()) {

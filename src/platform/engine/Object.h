@@ -17,6 +17,14 @@ struct ObjectHandle {
     bool operator==(const ObjectHandle&) const = default;
 };
 
+// Identifies one object for its whole life, across pool returns (which renew
+// handles): resolves while that object lives and its destruction was not requested.
+struct ObjectIdentity {
+    uint32_t slot = 0;
+    int instanceId = 0;
+    Object* Resolve() const;
+};
+
 class Object {
 public:
     Object(const Object&) = delete;
@@ -26,6 +34,7 @@ public:
     // Unique for the whole run, never reused.
     int GetInstanceID() const { return _instanceId; }
     ObjectHandle Handle() const { return {_slot, _generation}; }
+    ObjectIdentity Identity() const { return {_slot, _instanceId}; }
     // True once destruction was requested (the object gets no more hooks) or done.
     bool IsDestroyed() const { return _destroyRequested; }
 

@@ -68,6 +68,16 @@ void Canvas::UpdateFrame(int windowWidth, int windowHeight) {
     t->SetLocalScale({unit, unit, unit});
 }
 
+Vector3 Canvas::WorldToCanvas(Vector3 world) const {
+    Camera* cam = worldCamera ? worldCamera : (cameraSpace ? Camera::main() : nullptr);
+    if (cam) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        return {s.x / _scale, s.y / _scale, s.z};
+    }
+    Vector3 local = transform()->InverseTransformPoint(world);
+    return {local.x + _size.x * 0.5f, _size.y * 0.5f - local.y, 0};
+}
+
 Vector3 Canvas::CanvasToWorld(Vector2 p) const {
     Vector2 local{p.x - _size.x * 0.5f, _size.y * 0.5f - p.y};
     return transform()->TransformPoint({local.x, local.y, 0});

@@ -47,6 +47,9 @@ public:
     Vector2 CanvasToWindow(Vector2 canvasPoint) const { return canvasPoint * _scale; }
     // A world point under a canvas pixel on the canvas plane (camera space), or the canvas point itself.
     Vector3 CanvasToWorld(Vector2 canvasPoint) const;
+    // The canvas pixel over which a world point appears (through the camera when
+    // there is one); z = its distance along the camera's forward (0 without a camera).
+    Vector3 WorldToCanvas(Vector3 world) const;
 
     RectTransform* rectTransform() const;
     DrawList2D& drawList() { return *_list; }

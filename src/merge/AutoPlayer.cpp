@@ -1,0 +1,268 @@
+#include "merge/AutoPlayer.h"
+
+#include <cstdio>
+#include <map>
+
+#include "core/ApplicationManager.h"
+#include "core/GameConfig.h"
+#include "core/Helper.h"
+#include "core/PlayerData.h"
+#include "merge/AnimalBehavior.h"
+#include "merge/DiamondManager.h"
+#include "merge/EarningManager.h"
+#include "merge/GameManager.h"
+#include "merge/MergeText.h"
+#include "merge/OfflineManager.h"
+#include "merge/PointManager.h"
+#include "merge/RewardedAds.h"
+#include "merge/SpeedUpManager.h"
+#include "merge/TouchBox.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
+
+namespace meadow {
+namespace {
+
+constexpr int MaxDragFrames = 8;
+constexpr double VisitEverySeconds = 150;
+
+}  // namespace
+
+// Calls Think at the start of each frame, before the components read input.
+class AutoPlayer::FrameHook : public EngineSystem {
+public:
+    explicit FrameHook(AutoPlayer* p) : player(p) {}
+    int order() const override { return -1000; }
+    void OnFrameStart() override {
+        if (player) player->Think();
+    }
+    AutoPlayer* player;
+};
+
+AutoPlayer* AutoPlayer::Attach(double seconds) {
+    GameObject* go = GameObject::Create("AutoPlayer");
+    GameObject::DontDestroyOnLoad(go);
+    auto* player = go->AddComponent<AutoPlayer>();
+    player->seconds = seconds;
+    return player;
+}
+
+AutoPlayer::~AutoPlayer() {
+    if (_hook)
+        if (Engine* e = Engine::Current()) e->RemoveSystem(_hook.get());
+}
+
+void AutoPlayer::Awake() {
+    if (!output)
+        output = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
+    _hook = std::make_unique<FrameHook>(this);
+}
+
+void AutoPlayer::OnEnable() {
+    if (Engine* e = Engine::Current()) {
+        e->AddSystem(_hook.get());
+        if (frameSeconds > 0) e->headlessFrameTime = frameSeconds;
+    }
+    if (driveClock && !_clockBaseMs) {
+        _clockBaseMs = Clock::UtcNowMs() - int64_t(Time::timeAsDouble() * 1000.0);
+        Clock::Freeze(_clockBaseMs + int64_t(Time::timeAsDouble() * 1000.0));
+    }
+}
+
+void AutoPlayer::OnDisable() {
+    if (Engine* e = Engine::Current()) e->RemoveSystem(_hook.get());
+}
+
+Vector2 AutoPlayer::ScreenOf(Vector3 world) const {
+    Camera* camera = Camera::main();
+    if (!camera) return Vector2{};
+    Vector3 s = camera->WorldToScreenPoint(world);
+    return Vector2{s.x, s.y};
+}
+
+std::string AutoPlayer::Summary() const {
+    const EarningManager* earning = EarningManager::Instance();
+    const PointManager* points = PointManager::Instance();
+    std::string profit = earning ? earning->GetProfitPerSec() : "0";
+    char head[32];
+    std::snprintf(head, sizeof head, "t=%.0f", Time::timeAsDouble());
+    return std::string(head) + " coins=" + MergeText::Coins(PlayerData::Coins, PlayerData::CoinUnit) +
+           " profit=" + profit + "/s level=" + std::to_string(PlayerData::Level) +
+           " highest=" + std::to_string(PlayerData::LastLevelUnlocked) +
+           " animals=" + std::to_string(points ? points->AnimalCount() : 0);
+}
+
+void AutoPlayer::Think() {
+    if (_finished) return;
+    double now = Time::timeAsDouble();
+    if (driveClock && _clockBaseMs) Clock::Freeze(_clockBaseMs + int64_t(now * 1000.0));
+    while (now + 1e-6 >= _nextSummary) {
+        output(Summary());
+        _nextSummary += 60;
+    }
+    if (seconds > 0 && now + 1e-6 >= seconds) {
+        _finished = true;
+        if (_drag.active) Input::InjectPointerUp(Input::mousePosition());
+        if (Engine* e = Engine::Current()) e->RequestQuit();
+        return;
+    }
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->_IsReady || !PointManager::Instance()) return;
+
+    if (_drag.active) {
+        ContinueDrag();
+        return;
+    }
+    if (HandlePanels()) return;
+
+    // A visit to the speed-up panel and the diamond shop now and then.
+    if (now >= _nextVisit) {
+        _nextVisit = now + VisitEverySeconds;
+        if (SpeedUpManager* speedUp = SpeedUpManager::Instance(); speedUp && !speedUp->IsEnableSpeedUp()) {
+            speedUp->EnableHud();
+            return;
+        }
+        DiamondManager* shop = DiamondManager::Instance();
+        if (shop && shop->IsFreeEntryReady() && RewardedAds::IsReady()) {
+            shop->EnableHud();
+            return;
+        }
+    }
+
+    if (TouchBox* box = TouchBox::Instance(); box && box->_IsReady) {
+        if (box->IsRewardReady() && game->IsFreeIndexGrid()) {
+            box->GetReward();
+            if (!box->IsRewardReady()) ++touchBoxRewards;
+            return;
+        }
+        if (now >= _nextTap && !box->IsRewardReady()) {
+            _nextTap = now + 1.0;
+            box->GetReward();
+        }
+    }
+
+    if (game->IsFreeIndexGrid() && !game->_ShowBuyCarAd &&
+        !Helper::IsSmaller(PlayerData::Coins, PlayerData::CoinUnit, game->_ShowBuyCarPrices,
+                           game->_ShowBuyCarPriceUnit)) {
+        int before = PointManager::Instance()->AnimalCount();
+        game->MainBuyCar();
+        if (PointManager::Instance()->AnimalCount() > before) {
+            ++purchases;
+            return;
+        }
+    }
+    if (TryMerge()) return;
+    if (!game->IsFreeIndexGrid()) TryTrash();
+}
+
+bool AutoPlayer::HandlePanels() {
+    if (OfflineManager* offline = OfflineManager::Instance(); offline && offline->IsOpen()) {
+        if (offline->CanDoubleReward() && RewardedAds::IsReady() && !_askedOfflineAd) {
+            _askedOfflineAd = true;
+            offline->WatchAdsForRevenue();
+        } else {
+            offline->DisableOfflineManager();
+        }
+        return true;
+    }
+    if (SpeedUpManager* speedUp = SpeedUpManager::Instance(); speedUp && speedUp->IsOpen()) {
+        if (!speedUp->IsEnableSpeedUp()) {
+            if (PlayerData::Diamonds >= GameConfig::_DiamondBuySpeedUp)
+                speedUp->BuySpeedUpDiamonds();
+            else if (RewardedAds::IsReady())
+                speedUp->FreeSpeedUp();
+        }
+        speedUp->DisableHud();
+        return true;
+    }
+    if (DiamondManager* shop = DiamondManager::Instance(); shop && shop->IsEnable) {
+        shop->BuyFreeDiamonds();
+        shop->DisableHud();
+        return true;
+    }
+    // Any other panel (unlock, offers): closed, so the field is played again.
+    if (ApplicationManager* app = ApplicationManager::Instance())
+        if (IDialog* open = app->CurrentDialog()) {
+            open->DisableHud();
+            return true;
+        }
+    return false;
+}
+
+bool AutoPlayer::StartDrag(AnimalBehavior* animal, GameObject* target) {
+    _drag = DragPlan{};
+    _drag.animal = animal->gameObject();
+    _drag.target = target;
+    _drag.active = true;
+    Input::InjectPointerDown(ScreenOf(animal->transform()->position() + Vector3{0, 0.5f, 0}));
+    ++drags;
+    return true;
+}
+
+void AutoPlayer::ContinueDrag() {
+    ++_drag.frames;
+    GameObject* animal = _drag.animal.Get();
+    PointManager* points = PointManager::Instance();
+    bool gone = !animal || !points->IsLive(animal);
+    if (gone) {
+        if (_drag.target || !animal) ++merges;
+        Input::InjectPointerUp(Input::mousePosition());
+        _drag = DragPlan{};
+        return;
+    }
+    AnimalBehavior* behaviour = animal->GetComponent<AnimalBehavior>();
+    bool dragging = behaviour && behaviour->GetPlayerState() == PlayerState::InDrag;
+    if (_drag.frames > MaxDragFrames || (_drag.frames > 2 && !dragging)) {
+        Input::InjectPointerUp(Input::mousePosition());
+        _drag = DragPlan{};
+        return;
+    }
+    Vector3 goal;
+    if (GameObject* target = _drag.target.Get()) {
+        goal = target->transform()->position();
+    } else if (GameObject* trash = GameObject::Find("Trash")) {
+        goal = trash->transform()->position();
+    } else {
+        Input::InjectPointerUp(Input::mousePosition());
+        _drag = DragPlan{};
+        return;
+    }
+    Input::InjectPointerMove(ScreenOf(goal));
+}
+
+bool AutoPlayer::TryMerge() {
+    PointManager* points = PointManager::Instance();
+    GameManager* game = GameManager::Instance();
+    std::map<int, AnimalBehavior*> firstOfLevel;
+    for (AnimalBehavior* a : points->Animals()) {
+        if (a->GetPlayerState() == PlayerState::InDrag) continue;
+        auto it = firstOfLevel.find(a->level);
+        if (it == firstOfLevel.end()) {
+            firstOfLevel[a->level] = a;
+            continue;
+        }
+        if (!game->CanMerge(a, it->second)) continue;
+        return StartDrag(a, it->second->gameObject());
+    }
+    return false;
+}
+
+bool AutoPlayer::TryTrash() {
+    PointManager* points = PointManager::Instance();
+    AnimalBehavior* lowest = nullptr;
+    for (AnimalBehavior* a : points->Animals())
+        if (!lowest || a->level < lowest->level) lowest = a;
+    if (!lowest) return false;
+    ++trashed;
+    return StartDrag(lowest, nullptr);
+}
+
+}  // namespace meadow

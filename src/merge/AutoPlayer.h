@@ -1,0 +1,80 @@
+#pragma once
+// AutoPlayer: a built-in player for headless runs (meadow --headless
+// --autoplay SECONDS). At the start of every frame, before anything reads
+// input, it decides one step from the game state alone - tap the touch box,
+// buy from the quick-buy button, drag equal animals onto each other through
+// the real touch drag (injected pointer events at their screen positions),
+// clear the field through the trash when it is stuck, answer the offline and
+// speed-up panels and use the diamond shop's free entry - so a run with a
+// fixed seed repeats exactly. Every game minute it prints
+//   t=<game seconds> coins=<amount> profit=<amount>/s level=<n> highest=<n> animals=<n>
+// and when the time is up it asks the engine to quit.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace meadow {
+
+class AnimalBehavior;
+class GameObject;
+
+class AutoPlayer : public Component {
+public:
+    // Game seconds to play; 0 plays until stopped.
+    double seconds = 0;
+    // Seconds of game time per headless frame while it plays (coarser frames
+    // make long runs fast; drags and cycles still see every physics step).
+    float frameSeconds = 0.25f;
+    // Where the summary lines go (standard output by default).
+    std::function<void(const std::string&)> output;
+    // Runs the UTC clock on game time, so waits on the clock repeat exactly.
+    bool driveClock = true;
+
+    // Makes a persistent object with an AutoPlayer in the active scene.
+    static AutoPlayer* Attach(double seconds);
+    bool IsFinished() const { return _finished; }
+
+    // Counters of what it did (tests).
+    int merges = 0, purchases = 0, touchBoxRewards = 0, trashed = 0, drags = 0;
+
+    ~AutoPlayer() override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // One decision; called at the start of every frame.
+    void Think();
+    // The summary line for now.
+    std::string Summary() const;
+
+private:
+    class FrameHook;
+    struct DragPlan {
+        Ref<GameObject> animal;
+        Ref<GameObject> target;  // null: the trash
+        int frames = 0;
+        bool active = false;
+    };
+
+    bool HandlePanels();
+    void ContinueDrag();
+    bool StartDrag(AnimalBehavior* animal, GameObject* target);
+    bool TryMerge();
+    bool TryTrash();
+    Vector2 ScreenOf(Vector3 world) const;
+
+    std::unique_ptr<FrameHook> _hook;
+    DragPlan _drag;
+    double _nextSummary = 60;
+    double _nextVisit = 45;
+    double _nextTap = 0;
+    int64_t _clockBaseMs = 0;
+    bool _finished = false;
+    bool _askedOfflineAd = false;
+};
+
+}  // namespace meadow

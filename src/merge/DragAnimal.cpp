@@ -1,0 +1,71 @@
+#include "merge/DragAnimal.h"
+
+#include "merge/AnimalBehavior.h"
+#include "merge/GameManager.h"
+#include "merge/MergeLayers.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/input/TouchDrag.h"
+#include "platform/physics/Collider.h"
+#include "platform/tween/Tweens.h"
+
+namespace meadow {
+
+void DragAnimal::Awake() {
+    mAB = gameObject()->GetComponent<AnimalBehavior>();
+    quickDrag = gameObject()->GetComponent<TouchDrag>();
+    if (!quickDrag) quickDrag = gameObject()->AddComponent<TouchDrag>();
+}
+
+void DragAnimal::OnEnable() {
+    // The handle stays on the object; deactivation (a return to the pool) ends its drag.
+    if (!quickDrag) quickDrag = gameObject()->GetComponent<TouchDrag>();
+    if (!quickDrag) quickDrag = gameObject()->AddComponent<TouchDrag>();
+    _startToken = quickDrag->onDragStart.Add([this](const TouchDrag::Gesture&) { OnDragStart(); });
+    _moveToken = quickDrag->onDrag.Add([this](const TouchDrag::Gesture&) { OnDrag(); });
+    _endToken = quickDrag->onDragEnd.Add([this](const TouchDrag::Gesture&) { OnDragEnd(); });
+}
+
+void DragAnimal::OnDisable() {
+    if (!quickDrag) return;
+    quickDrag->onDragStart.Remove(_startToken);
+    quickDrag->onDrag.Remove(_moveToken);
+    quickDrag->onDragEnd.Remove(_endToken);
+    _startToken = _moveToken = _endToken = 0;
+}
+
+void DragAnimal::OnDragStart() {
+    if (!mAB) return;
+    Tweens::Kill(transform());
+    mAB->SetState(PlayerState::InDrag);
+}
+
+void DragAnimal::OnDrag() {
+    if (mAB && mAB->GetPlayerState() != PlayerState::InDrag) OnDragStart();
+}
+
+void DragAnimal::OnDragEnd() {
+    // A drag ended by the animal leaving the field is not a drop.
+    if (!mAB || !gameObject()->activeInHierarchy()) return;
+    mAB->SetState(PlayerState::IdleStand);
+    mAB->StartWaitTime();
+}
+
+void DragAnimal::OnTriggerEnter(Collider* other) {
+    if (!mAB || !other || !isActiveAndEnabled()) return;
+    if (mAB->GetPlayerState() != PlayerState::InDrag) return;
+    GameObject* otherObject = other->gameObject();
+    if (otherObject->layer() == MergeLayers::TrashLayer) return;
+    AnimalBehavior* target = otherObject->GetComponentInParent<AnimalBehavior>();
+    GameManager* game = GameManager::Instance();
+    // Only a merge that can happen is started: equal levels (also if layers ever
+    // had to be shared), below the top level, no offer open.
+    if (!game || !target || !game->CanMerge(mAB, target)) return;
+    game->SetMergeObj(gameObject(), target->gameObject());
+    if (Random::Range(0, 100) < SuperMergePercent)
+        game->OpenSuperMerge();
+    else
+        game->NormalMerge();
+}
+
+}  // namespace meadow

@@ -1,0 +1,58 @@
+#pragma once
+// EarningManager: the registry of the field's earning animals. It keeps the
+// sum of their rates (plain, and with every bonus: the earn-coins ability,
+// the fixed extra 1.0 and the two timed coin boosts), pays earning ticks into
+// the coin balance and keeps the HUD's profit text current. The sum is
+// rebuilt from the registered records on every change, so small rates never
+// vanish next to big ones.
+#include <string>
+#include <vector>
+
+#include "core/EventHub.h"
+#include "core/ItemNodeData.h"
+#include "platform/engine/Singleton.h"
+
+namespace meadow {
+
+class EarningManager : public Singleton<EarningManager> {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Records of the live animals, one per registration.
+    void RegisterData(const ItemNodeData* data);
+    // Removes the first record of the same level; nothing when none is registered.
+    void UnRegisterData(const ItemNodeData* data);
+
+    // Plain sum of the rates (value × 1000^unit per second).
+    double ProfitPerSec() const { return _ProfitPerSec; }
+    int ProfitUnit() const { return _ProfitUnit; }
+    // With the bonuses.
+    double RealProfitPerSec() const { return _RealProfitPerSec; }
+    int RealProfitUnit() const { return _RealProfitUnit; }
+    // The bonus-applied rate as display text.
+    std::string GetProfitPerSec() const;
+    // Applies the bonuses to an amount (normalised below 1000 per unit).
+    void GetRealEarning(double& value, int& unit) const;
+    // Coins += amount, saved, the coin text refreshed.
+    void UpdateEarning(double value, int unit);
+    // Recomputes percentPlus (ability percent + 1.0) and the real rate, refreshes the HUD.
+    void RecomputeBonus();
+    void RefreshHudProfit();
+
+    int RegisteredCount() const { return int(_DataInMining.size()); }
+
+    float percentPlus = 1.0f;
+
+private:
+    void RecomputeSum();
+
+    std::vector<const ItemNodeData*> _DataInMining;
+    double _ProfitPerSec = 0;
+    int _ProfitUnit = 0;
+    double _RealProfitPerSec = 0;
+    int _RealProfitUnit = 0;
+    EventToken _earningToken;
+};
+
+}  // namespace meadow

@@ -1,0 +1,87 @@
+// "Scene-Dev" drawn under the offscreen backend: the meadow, the animals and
+// the HUD all reach the picture. With MEADOW_MERGEVIEW_SHOT=<file.png> the
+// frame is also written out, for looking at.
+#include <cstdlib>
+#include <fstream>
+
+#include "mergeview/MergeViewFixture.h"
+#include "platform/engine/Time.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UISystem.h"
+#include "merge/OfflineManager.h"
+#include "merge/PointManager.h"
+#include "merge/UIGameManager.h"
+
+// Mesa's GL driver keeps allocations until exit.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace meadow {
+namespace {
+
+using MergeSceneShotTest = MergeViewFixture;
+
+TEST_F(MergeSceneShotTest, TheMeadowTheAnimalsAndTheHudAreDrawn) {
+    Window window;
+    WindowOptions wo;
+    wo.offscreen = true;
+    wo.width = 540;
+    wo.height = 960;
+    wo.vsync = false;
+    ASSERT_TRUE(window.Open(wo));
+    if (!window.hasGL()) GTEST_SKIP() << "no GL context on this machine";
+    // A field with a few animals of several levels.
+    PlayerData::animalData.l_animalData = {1, 3, 5, 8, 10, 12, 15, 18, 21, 25, 26, 28, 29, 30};
+    PlayerData::Level = 12;
+    std::shared_ptr<Texture> frame;
+    {
+        RenderSystem renderer(&window);
+        engine->isHeadless = false;
+        engine->AddSystem(&renderer);
+        engine->GetSystem<UISystem>();
+        LoadScene();
+        // MEADOW_MERGEVIEW_PANEL opens a panel for the picture: speedup, diamonds, offline, challenge.
+        if (const char* panel = std::getenv("MEADOW_MERGEVIEW_PANEL")) {
+            std::string p = panel;
+            UIGameManager* hud = UIGameManager::Instance();
+            ASSERT_NE(hud, nullptr);
+            if (p == "speedup") hud->OpenSpeedUp();
+            if (p == "diamonds") hud->OpenDiamondsShop();
+            if (p == "challenge") hud->ToggleChallengeBtn();
+            if (p == "offline")
+                if (OfflineManager* offline = OfflineManager::Instance()) offline->EnableOfflineProfit(12.5, 1);
+        }
+        const char* at = std::getenv("MEADOW_MERGEVIEW_AT");
+        float until = at ? float(std::atof(at)) : 3.0f;
+        while (Time::time() < until) engine->Frame(1.0f / 60.0f);
+        frame = window.Capture();
+        engine->RemoveSystem(&renderer);
+    }
+    ASSERT_TRUE(frame);
+    if (const char* path = std::getenv("MEADOW_MERGEVIEW_SHOT"); path && *path) {
+        std::vector<uint8_t> png = frame->EncodePNG();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+    }
+    // Grass fills the middle, the HUD's dark pills sit at the top, something bright (animals) stands on the field.
+    const auto& px = frame->data();
+    int w = frame->width(), h = frame->height();
+    auto at = [&](int x, int y) {
+        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
+        return Color::Bytes(px[i], px[i + 1], px[i + 2]);
+    };
+    int green = 0, samples = 0, light = 0;
+    for (int y = h / 3; y < h * 2 / 3; y += 8)
+        for (int x = w / 5; x < w * 4 / 5; x += 8) {
+            Color c = at(x, y);
+            ++samples;
+            green += c.g > c.r && c.g > c.b;
+            light += c.r > 0.85f && c.g > 0.8f && c.b > 0.7f;
+        }
+    EXPECT_GT(green, samples / 3) << "the meadow";
+    EXPECT_GT(light, 0) << "white and light animals on the grass";
+    window.Close();
+}
+
+}  // namespace
+}  // namespace meadow
