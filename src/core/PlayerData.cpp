@@ -108,6 +108,7 @@ void PlayerData::ResetToDefaults() {
     TotalTimeSpeedUp = TotalTimeMultiRewardCoins = Exp = 0;
     _LastNumberTurnSpin = 3;
     _LastTimeOnline = _LastTimeSpinLucky = _LastTimeWatchAdsForFreeDiamonds = _LastTimeAppearBonusReward = "";
+    hadTimeOnline = false;
     _LastTimeMultiRewardCoins = _LastTimeFlightMultiRewardCoins = DefaultLanguage = "";
     TotalTimeFlightMultiRewardCoins = ShowCarLv = 0;
     ShopItemProfitPercent.clear();
@@ -141,6 +142,7 @@ void PlayerData::Load() {
     for (int i = 0; i < shopCount; ++i)
         ShopItemProfitPercent[size_t(i)] = ReadClamped(Fmt("ShopBuyTimeItem-%d", i).c_str(), 0, 0, kMaxPurchaseCount);
 
+    hadTimeOnline = PlayerPrefs::HasKey("PlayerTimeOnline");
     _LastTimeOnline = ReadTime("PlayerTimeOnline", Helper::GetUtcTimeString());
     _LastTimeSpinLucky = ReadTime("PlayerTimeSpin", never);
     _LastNumberTurnSpin = ReadClamped("PlayerNumberTurnSpin", 3, 0, 3);

@@ -33,6 +33,9 @@ public:
     static inline int Exp = 0;
     static inline int _LastNumberTurnSpin = 3;
     static inline std::string _LastTimeOnline;
+    // Whether the save held a time online at load: false on a fresh install,
+    // when nobody was ever away and no offline earnings are due.
+    static inline bool hadTimeOnline = false;
     static inline std::string _LastTimeSpinLucky;
     static inline std::string _LastTimeWatchAdsForFreeDiamonds;
     static inline std::string _LastTimeAppearBonusReward;

@@ -257,12 +257,12 @@ void BuildQuickBuy(GameObject* root, UIGameManager* hud) {
     Circle(buy->gameObject(), "IconBack", 108, {-82, 0}, Color(1, 1, 1, 0.9f));
     hud->_ShowCarIcon = UIAnimalIcon::Create(buy->gameObject(), 100, {-82, 0});
     GameObject* price = UIFactory::CreateElement("Price", buy->gameObject(), {170, 80}, {52, 0})->gameObject();
-    IconImage(price, Icon::Coin, 44, {-62, 0}, CoinGold);
-    hud->_PriceText = Label(price, "0", 34, {130, 60}, {16, 0});
+    IconImage(price, Icon::Coin, 42, {-70, 0}, CoinGold);
+    hud->_PriceText = Label(price, "0", 32, {136, 60}, {20, 0});
     hud->priceHolder = price;
     Image* ad = Pill(buy->gameObject(), "VideoBadge", {150, 70}, {52, 0}, Color(1, 1, 1, 0.25f), 20);
     IconImage(ad->gameObject(), Icon::Play, 40, {-40, 0}, Color::White());
-    Label(ad->gameObject(), "Free", 30, {90, 50}, {22, 0});
+    hud->labelBuyFree = Label(ad->gameObject(), "", 30, {90, 50}, {22, 0});
     ad->gameObject()->SetActive(false);
     hud->_ShowCarIconAd = ad->gameObject();
 }
@@ -284,7 +284,7 @@ void BuildChallenge(GameObject* root, UIGameManager* hud) {
     menu->SetAnchoredPosition({-40, 80});
     GameObject* m = menu->gameObject();
     Button* stage = MakeButton(m, "Limited", {270, 96}, {0, 52 - 165}, Blue, [hud] { hud->OpenLimited(); }, 28);
-    Label(stage->gameObject(), "Jump", 28, {180, 40}, {10, 18});
+    hud->labelStage = Label(stage->gameObject(), "", 24, {200, 40}, {14, 18});
     hud->_text_Level = Label(stage->gameObject(), "", 22, {180, 32}, {10, -20}, Color::Bytes(220, 240, 255));
     IconImage(stage->gameObject(), Icon::Play, 44, {-100, 0}, Color::White());
 
@@ -336,18 +336,19 @@ UISpeedUpManager* BuildSpeedUp(GameObject* canvas) {
     auto* view = probe->AddComponent<UISpeedUpManager>();
     GameObject* card = nullptr;
     view->_TransformSpeedUpHud =
-        PanelRoot(canvas, "SpeedUpPanel", {560, 660}, Orange, &view->_LabelSpeedUp, [view] { view->Close(); }, &card);
-    Image* badge = Circle(card, "Badge", 150, {0, 178}, Orange);
-    IconImage(badge->gameObject(), Icon::Arrow, 90, {0, 0}, Color::White());
-    Label(badge->gameObject(), "x4.5", 30, {120, 40}, {0, -86}, Color::Bytes(255, 150, 60));
-    Text* add = Label(card, "", 28, {500, 40}, {0, 56}, Ink, false);
+        PanelRoot(canvas, "SpeedUpPanel", {560, 600}, Orange, &view->_LabelSpeedUp, [view] { view->Close(); }, &card);
+    Image* badge = Circle(card, "Badge", 140, {0, 150}, Orange);
+    IconImage(badge->gameObject(), Icon::Arrow, 84, {0, 0}, Color::White());
+    Image* times = Pill(badge->gameObject(), "Times", {96, 44}, {58, -50}, Color::Bytes(250, 80, 90), 22);
+    Label(times->gameObject(), "x4.5", 28, {90, 40}, {0, 1});
+    Text* add = Label(card, "", 28, {500, 40}, {0, 46}, Ink, false);
     view->_DescriptionAddSeconds = add;
     view->_TextDescription = add;
 
-    RectTransform* time = UIFactory::CreateElement("TimeBar", card, {480, 90}, {0, -30});
+    RectTransform* time = UIFactory::CreateElement("TimeBar", card, {480, 80}, {0, -30});
     view->timeBar = time->gameObject();
-    view->_DescriptionSpeedIn = Label(time->gameObject(), "", 22, {460, 30}, {0, 26}, Ink, false);
-    Image* back = Pill(time->gameObject(), "Back", {440, 34}, {0, -14}, Color(0, 0, 0, 0.15f), 17);
+    view->_DescriptionSpeedIn = Label(time->gameObject(), "", 22, {460, 30}, {0, 22}, Ink, false);
+    Image* back = Pill(time->gameObject(), "Back", {440, 34}, {0, -16}, Color(0, 0, 0, 0.15f), 17);
     Image* fill = UIFactory::CreateImage("Fill", back->gameObject(), {436, 30}, Color::Bytes(255, 170, 60));
     fill->SetRoundedRect(15);
     fill->type = ImageType::Filled;
@@ -366,7 +367,6 @@ UISpeedUpManager* BuildSpeedUp(GameObject* canvas) {
     Button* buy = MakeButton(card, "Diamonds", {230, 130}, {122, -170}, Blue, [view] { view->BuySpeedUpDiamonds(); }, 30);
     IconImage(buy->gameObject(), Icon::Diamond, 56, {-30, 0}, DiamondBlue);
     view->_TextDiamonds = Label(buy->gameObject(), "3", 44, {80, 56}, {38, 0});
-    Label(card, "+5:00", 24, {200, 30}, {0, -262}, Color::Bytes(150, 140, 160), false);
     return view;
 }
 
@@ -385,7 +385,7 @@ UIDiamondManager* BuildDiamondShop(GameObject* canvas) {
     view->_TextValueFree = Label(entry->gameObject(), "+5", 56, {180, 70}, {90, 30}, Color::Bytes(60, 140, 230));
     Image* video = Pill(entry->gameObject(), "Video", {170, 56}, {90, -44}, Purple, 28);
     IconImage(video->gameObject(), Icon::Play, 32, {-56, 0}, Color::White());
-    Label(video->gameObject(), "Video", 24, {110, 40}, {14, 0});
+    view->_TextWatchFree = Label(video->gameObject(), "", 20, {130, 40}, {16, 0});
     Image* ribbon = Pill(entry->gameObject(), "Sale", {120, 46}, {-150, 110}, Color::Bytes(250, 80, 90), 20);
     view->_TextSaleFree = Label(ribbon->gameObject(), "", 24, {110, 40}, {0, 0});
     Image* lock = Circle(entry->gameObject(), "Lock", 80, {150, 90}, Color::Bytes(90, 100, 120));

@@ -51,8 +51,9 @@ GameManager* MergeWorld::Build(const MergeWorldOptions& options) {
     }
 
     GameObject* managers = GameObject::Create("MergeWorld");
-    if (!ActionEventDispatcher::Instance()) managers->AddComponent<ActionEventDispatcher>();
-    if (!GameActionManager::Instance()) managers->AddComponent<GameActionManager>();
+    // InstanceAwake also finds copies made earlier in this same scene build.
+    if (!ActionEventDispatcher::InstanceAwake()) managers->AddComponent<ActionEventDispatcher>();
+    if (!GameActionManager::InstanceAwake()) managers->AddComponent<GameActionManager>();
     managers->AddComponent<EarningManager>();
     managers->AddComponent<SpeedUpManager>();
     auto* points = managers->AddComponent<PointManager>();

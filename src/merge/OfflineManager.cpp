@@ -28,7 +28,8 @@ void OfflineManager::EnableOfflineProfit(double p, int pu) {
     Helper::ParseUtcTime(PlayerData::_LastTimeOnline, last);
     double seconds = DateTime::SecondsBetween(last, now);
     double capped = Table().GetMaxSeconds(seconds);
-    if (capped <= 0 || (std::trunc(p) == 0 && pu == 0)) {
+    // A fresh install was never away: no panel for the seconds since start-up.
+    if (capped <= 0 || (std::trunc(p) == 0 && pu == 0) || !PlayerData::hadTimeOnline) {
         PlayerData::_LastTimeOnline = Helper::GetUtcTimeString();
         PlayerData::SaveLastTimeOnline();
         return;

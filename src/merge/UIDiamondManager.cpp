@@ -41,6 +41,7 @@ void UIDiamondManager::RefreshLanguage() {
         // An empty sale label hides its ribbon.
         if (Transform* ribbon = _TextSaleFree->transform()->parent()) ribbon->gameObject()->SetActive(!sale.empty());
     }
+    if (_TextWatchFree) _TextWatchFree->SetText(ApplicationLanguage::Text_label_watch_ads);
     if (_TextValueFree)
         if (DiamondManager* shop = DiamondManager::Instance())
             _TextValueFree->SetText("+" + std::to_string(shop->_FreeDiamondsValue));

@@ -37,6 +37,7 @@ public:
     Text* _LabelDiamondShop = nullptr;
     Text* _TextValueFree = nullptr;
     Text* _TextSaleFree = nullptr;
+    Text* _TextWatchFree = nullptr;
 
 private:
     void SetLocked(bool locked);

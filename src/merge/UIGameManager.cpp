@@ -287,6 +287,8 @@ void UIGameManager::RefreshLanguage() {
     SetText(_text_Level, ApplicationLanguage::Text_label_ChallengeLv + " " + std::to_string(std::max(1, PlayerData::curLevel)));
     SetText(_text_Mode1, ApplicationLanguage::Text_label_Mode1);
     SetText(labelEndless, ApplicationLanguage::Text_label_InfinitMode);
+    SetText(labelStage, ApplicationLanguage::Text_label_Challenge);
+    SetText(labelBuyFree, ApplicationLanguage::Text_label_free);
     SetText(labelShop, ApplicationLanguage::Text_label_shop);
     SetText(labelWheel, ApplicationLanguage::Text_label_wheel_lucky);
     SetText(labelMissions, ApplicationLanguage::Text_label_missions);

@@ -132,6 +132,8 @@ public:
     Text* labelSpeedUp = nullptr;
     Text* labelExchange = nullptr;
     Text* labelEndless = nullptr;
+    Text* labelStage = nullptr;
+    Text* labelBuyFree = nullptr;
 
     bool _IsReady = false;
     bool _IsRunningAnimation = false;

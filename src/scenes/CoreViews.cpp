@@ -1,7 +1,13 @@
 #include "scenes/CoreViews.h"
 
+#include "core/ActionEventDispatcher.h"
+#include "core/ApplicationLanguage.h"
+#include "core/ApplicationManager.h"
+#include "core/GameActionManager.h"
 #include "core/LoadingManager.h"
 #include "core/MessageManager.h"
+#include "core/SoundManager.h"
+#include "core/TimeManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
@@ -11,6 +17,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
+#include "services/ServicesBootstrap.h"
 
 namespace meadow {
 namespace {
@@ -37,6 +44,26 @@ public:
 };
 
 }  // namespace
+
+void CoreViews::BuildCoreManagers() {
+    GameObject* app = GameObject::Create("ApplicationManager");
+    app->AddComponent<ApplicationManager>()->_IsPersistent = true;
+    app->AddComponent<GlobalEffectsData>()->_IsPersistent = true;
+    app->AddComponent<ApplicationLanguage>()->_IsPersistent = true;
+    app->AddComponent<ActionEventDispatcher>()->_IsPersistent = true;
+    app->AddComponent<MissionEventDispatcher>()->_IsPersistent = true;
+    app->AddComponent<TimeManager>()->_IsPersistent = true;
+    app->AddComponent<GameActionManager>()->_IsPersistent = true;
+
+    GameObject* sound = GameObject::Create("SoundManager");
+    sound->AddComponent<SoundManager>()->_IsPersistent = true;
+    sound->AddComponent<SoundRegister>()->AddSynthesizedClips();
+
+    BuildToast();
+    ServicesBootstrap::Create();
+    BuildLoadingScreen();
+    BuildFade();
+}
 
 GameObject* CoreViews::BuildToast() {
     Canvas* canvas = UIFactory::CreateCanvas("ToastCanvas");

@@ -7,6 +7,9 @@ namespace meadow {
 class GameObject;
 
 struct CoreViews {
+    // Every long-lived manager of the application core, the shared screens and
+    // the ad and tracking facades, all kept across scene loads.
+    static void BuildCoreManagers();
     // A persistent toast canvas with its MessageManager.
     static GameObject* BuildToast();
     // A persistent loading screen canvas with its LoadingManager.

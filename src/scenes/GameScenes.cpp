@@ -32,25 +32,7 @@ bool simulation = false;  // --autoplay: straight to the merge world
 
 // The start scene: every long-lived manager, the shared screens, and the router.
 void BuildInitScene(Scene&) {
-    GameObject* app = GameObject::Create("ApplicationManager");
-    app->AddComponent<ApplicationManager>()->_IsPersistent = true;
-    app->AddComponent<GlobalEffectsData>()->_IsPersistent = true;
-    app->AddComponent<ApplicationLanguage>()->_IsPersistent = true;
-    app->AddComponent<ActionEventDispatcher>()->_IsPersistent = true;
-    app->AddComponent<MissionEventDispatcher>()->_IsPersistent = true;
-    app->AddComponent<TimeManager>()->_IsPersistent = true;
-    app->AddComponent<GameActionManager>()->_IsPersistent = true;
-
-    GameObject* sound = GameObject::Create("SoundManager");
-    sound->AddComponent<SoundManager>()->_IsPersistent = true;
-    sound->AddComponent<SoundRegister>()->AddSynthesizedClips();
-
-    CoreViews::BuildToast();
-    // The ad and tracking facades, kept across scene loads.
-    ServicesBootstrap::Create();
-    CoreViews::BuildLoadingScreen();
-    CoreViews::BuildFade();
-
+    CoreViews::BuildCoreManagers();
     SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0});
     auto* router = GameObject::Create("GameInstance")->AddComponent<GameInstance>();
     router->sceneID = SceneEnums::SceneID::SceneDev;

@@ -7,7 +7,6 @@
 #include "merge/MergeViews.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Pool.h"
-#include "platform/engine/Time.h"
 #include "platform/render/Billboard.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -176,8 +175,8 @@ GameObject* BuildFloatingGold(GameObject* parent) {
 
 GameObject* BuildSunshine(GameObject* parent) {
     GameObject* go = Root(Id::FxSunshine, parent, 1.2f);
-    Burst(go, "Glow", 1, Sun.WithAlpha(0.9f), Sun.WithAlpha(0), {0, 0}, {2.6f, 2.6f}, {0.6f, 0.6f}, 0, 0)
-        ->endSizeScale = 1.8f;
+    Burst(go, "Glow", 1, Sun.WithAlpha(0.65f), Sun.WithAlpha(0), {0, 0}, {1.8f, 1.8f}, {0.5f, 0.5f}, 0, 0)
+        ->endSizeScale = 1.6f;
     Burst(go, "Sparks", 34, Color::Bytes(255, 250, 200), Color::Bytes(255, 170, 40, 0), {3, 6}, {0.12f, 0.26f},
           {0.5f, 0.9f}, -4.0f);
     ParticleSystem* hearts = Burst(go, "Puff", 10, Color::Bytes(255, 255, 255, 230), Color(1, 1, 1, 0), {1, 2},
@@ -215,10 +214,11 @@ GameObject* BuildFlyer(Id id, GameObject* parent, Icon icon, Color tint, float s
 
 GameObject* BuildFirework(GameObject* parent) {
     GameObject* go = Root(Id::FxExplose_Firework, parent, 0.9f);
-    Burst(go, "Sparks", 22, Color::Bytes(255, 245, 170), Color::Bytes(255, 120, 40, 0), {1.5f, 3.2f}, {0.08f, 0.18f},
-          {0.35f, 0.7f}, -2.0f);
-    Burst(go, "Flash", 1, Color(1, 1, 0.85f, 0.8f), Color(1, 1, 0.8f, 0), {0, 0}, {0.9f, 0.9f}, {0.25f, 0.25f}, 0, 0)
-        ->endSizeScale = 1.6f;
+    // Sized for the HUD plane, where flights end (about 10 units from the camera).
+    Burst(go, "Sparks", 16, Color::Bytes(255, 245, 170), Color::Bytes(255, 120, 40, 0), {0.8f, 1.8f}, {0.05f, 0.1f},
+          {0.3f, 0.55f}, -1.5f);
+    Burst(go, "Flash", 1, Color(1, 1, 0.85f, 0.7f), Color(1, 1, 0.8f, 0), {0, 0}, {0.35f, 0.35f}, {0.22f, 0.22f}, 0, 0)
+        ->endSizeScale = 1.5f;
     return go;
 }
 
@@ -337,12 +337,12 @@ GameObject* MergeEffects::Build(int poolId, GameObject* parent) {
         case Id::FxRaiseGold: return BuildFloatingGold(parent);
         case Id::FxSunshine: return BuildSunshine(parent);
         case Id::FxExplose_Firework: return BuildFirework(parent);
-        case Id::FxStarExp: return BuildFlyer(Id::FxStarExp, parent, Icon::Star, Color::Bytes(255, 222, 70), 0.9f, true);
+        case Id::FxStarExp: return BuildFlyer(Id::FxStarExp, parent, Icon::Star, Color::Bytes(255, 222, 70), 0.62f, true);
         case Id::FxItem_Coins:
-        case Id::Fx_item_coins: return BuildFlyer(Id(poolId), parent, Icon::Coin, Gold, 0.7f, false);
+        case Id::Fx_item_coins: return BuildFlyer(Id(poolId), parent, Icon::Coin, Gold, 0.45f, false);
         case Id::FxItem_Diamond:
         case Id::Fx_item_diamonds:
-            return BuildFlyer(Id(poolId), parent, Icon::Diamond, Color::Bytes(110, 210, 255), 0.7f, true);
+            return BuildFlyer(Id(poolId), parent, Icon::Diamond, Color::Bytes(110, 210, 255), 0.45f, true);
         case Id::FxUIDisplaySpeedUp: return BuildSpeedUpBanner(parent);
         case Id::Score_Text: return BuildScoreText(parent);
         default: return BuildParticleFx(Id(poolId), parent);

@@ -35,24 +35,6 @@ namespace {
 constexpr Color Rgb(int r, int g, int b, int a = 255) { return Color::Bytes(r, g, b, a); }
 
 // The managers the start scene makes, for a run that begins here.
-void AddCoreManagers() {
-    Log::Info("[MergeScene] entered without the start scene; adding its managers");
-    GameObject* app = GameObject::Create("ApplicationManager");
-    app->AddComponent<ApplicationManager>()->_IsPersistent = true;
-    app->AddComponent<GlobalEffectsData>()->_IsPersistent = true;
-    app->AddComponent<ApplicationLanguage>()->_IsPersistent = true;
-    // The action hub and GameActionManager come with the merge logic (MergeWorld adds them when
-    // none is registered; a second copy here would take that object down with it).
-    app->AddComponent<MissionEventDispatcher>()->_IsPersistent = true;
-    app->AddComponent<TimeManager>()->_IsPersistent = true;
-    GameObject* sound = GameObject::Create("SoundManager");
-    sound->AddComponent<SoundManager>()->_IsPersistent = true;
-    sound->AddComponent<SoundRegister>()->AddSynthesizedClips();
-    CoreViews::BuildToast();
-    CoreViews::BuildLoadingScreen();
-    CoreViews::BuildFade();
-}
-
 void SunnyDay() {
     RenderSettings::Reset();
     RenderSettings::sunDirection = {-0.45f, -0.85f, 0.35f};
@@ -293,13 +275,21 @@ void TrashBin(GameObject* trash) {
     if (!trash) return;
     Props p;
     auto body = Props::Soft(Rgb(90, 170, 230));
-    auto dark = Props::Soft(Rgb(60, 130, 200));
-    auto white = Props::Soft(Rgb(255, 255, 255));
+    auto rim = Props::Soft(Rgb(150, 205, 245));
+    auto stripe = Props::Soft(Rgb(60, 130, 200));
+    // An open bin: the body, its rim, the dark inside and a few ribs.
     p.Part(trash, p.cylinder, body, {0, 0.5f, 0}, {1.1f, 1.0f, 1.1f});
-    p.Part(trash, p.cylinder, dark, {0, 1.04f, 0}, {1.25f, 0.12f, 1.25f});
-    p.Part(trash, p.box, dark, {0, 1.16f, 0}, {0.4f, 0.1f, 0.12f});
-    for (int s = -1; s <= 1; s += 2) p.Part(trash, p.box, dark, {float(s) * 0.3f, 0.5f, -0.52f}, {0.08f, 0.7f, 0.06f});
-    p.Part(trash, p.box, white, {0, 0.5f, -0.55f}, {0.08f, 0.7f, 0.06f});
+    p.Part(trash, p.cylinder, rim, {0, 1.02f, 0}, {1.28f, 0.1f, 1.28f});
+    auto inside = Material::Create(ShaderKind::Unlit, Rgb(40, 60, 90));
+    GameObject* hole = GameObject::Create("Inside", trash);
+    hole->transform()->SetLocalPosition({0, 1.075f, 0});
+    hole->transform()->SetLocalScale({1.02f, 1, 1.02f});
+    hole->AddComponent<MeshRenderer>(Primitives::Disc(0.5f, 20, Rgb(30, 45, 70), Rgb(55, 80, 115)), inside);
+    for (int i = 0; i < 6; ++i) {
+        float a = float(i) / 6.0f * 2.0f * Mathf::PI + 0.3f;
+        p.Part(trash, p.box, stripe, {std::sin(a) * 0.54f, 0.5f, std::cos(a) * 0.54f}, {0.07f, 0.8f, 0.07f},
+               {0, a * 180.0f / Mathf::PI, 0});
+    }
     auto shadowMat = Material::Create(ShaderKind::Unlit, Color::White());
     shadowMat->blend = BlendMode::Alpha;
     shadowMat->renderQueue = 2600;
@@ -327,7 +317,11 @@ Vector3 MergeSceneLayout::PointPosition(int index) {
 }
 
 void BuildMergeScene(Scene& scene) {
-    if (!ApplicationManager::Instance()) AddCoreManagers();
+    // Entered straight (--scene Scene-Dev, tests): bring the start scene's managers along.
+    if (!ApplicationManager::Instance()) {
+        Log::Info("[MergeScene] entered without the start scene; adding its managers");
+        CoreViews::BuildCoreManagers();
+    }
     SunnyDay();
 
     GameObject* cam = GameObject::Create("Main Camera");

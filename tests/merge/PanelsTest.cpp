@@ -30,6 +30,7 @@ protected:
         PlayerData::animalData.l_animalData = {1};
         PlayerData::_LastTimeOnline =
             DateTime::FromMs(Clock::UtcNowMs() - int64_t(hoursAgo * 3600000.0)).ToText();
+        PlayerData::hadTimeOnline = true;
         StartWorld();
     }
     // Videos are ready and complete at once.
@@ -87,6 +88,14 @@ TEST_F(PanelsTest, TheVideoDoublesTheOfflineRevenueOnce) {
 TEST_F(PanelsTest, NoOfflinePanelAfterAChallengeOrWithoutEarnings) {
     PlayerData::Save<int>("Quit", 1);
     StartAfter(5);
+    EXPECT_FALSE(OfflineManager::Instance()->IsOpen());
+    // A fresh install was never away, whatever the seconds since start-up.
+    ResetEngine();
+    PlayerData::Save<int>("Quit", 0);
+    PlayerData::animalData.l_animalData = {1};
+    PlayerData::_LastTimeOnline = DateTime::FromMs(Clock::UtcNowMs() - 5000).ToText();
+    PlayerData::hadTimeOnline = false;
+    StartWorld();
     EXPECT_FALSE(OfflineManager::Instance()->IsOpen());
     ResetEngine();
     PlayerData::Save<int>("Quit", 0);

@@ -140,6 +140,7 @@ TEST_F(HudTest, OfflinePanelShowsTheAmountAndCollectsIt) {
     // A cold start after years away: the table's cap applies.
     PlayerData::Save<int>("Quit", 0);
     PlayerData::_LastTimeOnline = "01/01/2000 00:00:00";
+    PlayerData::hadTimeOnline = true;
     LoadScene();
     auto* view = static_cast<UIOfflineManager*>(MergeViews::offline.Get());
     ASSERT_NE(view, nullptr);

@@ -10,6 +10,8 @@
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
+#include "merge/AnimalBehavior.h"
+#include "merge/GameManager.h"
 #include "merge/OfflineManager.h"
 #include "merge/PointManager.h"
 #include "merge/UIGameManager.h"
@@ -34,14 +36,10 @@ TEST_F(MergeSceneShotTest, TheMeadowTheAnimalsAndTheHudAreDrawn) {
     // A field with a few animals of several levels.
     PlayerData::animalData.l_animalData = {1, 3, 5, 8, 10, 12, 15, 18, 21, 25, 26, 28, 29, 30};
     PlayerData::Level = 12;
+    if (const char* panel = std::getenv("MEADOW_MERGEVIEW_PANEL"); panel && std::string(panel) == "merge")
+        PlayerData::animalData.l_animalData = {2, 6, 6, 9, 12, 14};
     std::shared_ptr<Texture> frame;
-    {
-        RenderSystem renderer(&window);
-        engine->isHeadless = false;
-        engine->AddSystem(&renderer);
-        engine->GetSystem<UISystem>();
-        LoadScene();
-        // MEADOW_MERGEVIEW_PANEL opens a panel for the picture: speedup, diamonds, offline, challenge.
+    auto open = [&] {
         if (const char* panel = std::getenv("MEADOW_MERGEVIEW_PANEL")) {
             std::string p = panel;
             UIGameManager* hud = UIGameManager::Instance();
@@ -49,11 +47,33 @@ TEST_F(MergeSceneShotTest, TheMeadowTheAnimalsAndTheHudAreDrawn) {
             if (p == "speedup") hud->OpenSpeedUp();
             if (p == "diamonds") hud->OpenDiamondsShop();
             if (p == "challenge") hud->ToggleChallengeBtn();
+            if (p == "merge") {
+                PointManager* points = PointManager::Instance();
+                ASSERT_NE(points, nullptr);
+                auto animals = points->Animals();
+                ASSERT_GE(animals.size(), 3u);
+                GameManager::Instance()->SetMergeObj(animals[1]->gameObject(), animals[2]->gameObject());
+                GameManager::Instance()->NormalMerge();
+            }
             if (p == "offline")
-                if (OfflineManager* offline = OfflineManager::Instance()) offline->EnableOfflineProfit(12.5, 1);
+                if (OfflineManager* offline = OfflineManager::Instance()) {
+                    PlayerData::hadTimeOnline = true;
+                    offline->EnableOfflineProfit(12.5, 1);
+                }
         }
+    };
+    {
+        RenderSystem renderer(&window);
+        engine->isHeadless = false;
+        engine->AddSystem(&renderer);
+        engine->GetSystem<UISystem>();
+        LoadScene();
         const char* at = std::getenv("MEADOW_MERGEVIEW_AT");
         float until = at ? float(std::atof(at)) : 3.0f;
+        // MEADOW_MERGEVIEW_PANEL opens a panel (speedup, diamonds, offline, challenge) or merges two
+        // animals (merge) a moment before the picture.
+        while (Time::time() < until - 0.3f) engine->Frame(1.0f / 60.0f);
+        open();
         while (Time::time() < until) engine->Frame(1.0f / 60.0f);
         frame = window.Capture();
         engine->RemoveSystem(&renderer);
@@ -63,6 +83,7 @@ TEST_F(MergeSceneShotTest, TheMeadowTheAnimalsAndTheHudAreDrawn) {
         std::vector<uint8_t> png = frame->EncodePNG();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
     }
+    if (std::getenv("MEADOW_MERGEVIEW_PANEL")) return;  // a panel covers the field
     // Grass fills the middle, the HUD's dark pills sit at the top, something bright (animals) stands on the field.
     const auto& px = frame->data();
     int w = frame->width(), h = frame->height();

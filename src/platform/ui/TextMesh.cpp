@@ -1,5 +1,7 @@
 #include "platform/ui/TextMesh.h"
 
+#include "platform/render/Window.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,11 +97,16 @@ void TextMesh::Rebuild() {
     int tw = std::max(1, int(std::ceil(width)) + pad * 2), th = std::max(1, int(std::ceil(height)) + pad * 2);
     float shiftX = alignment == TextAlignH::Left ? 0 : alignment == TextAlignH::Center ? width * 0.5f : width;
 
+    // A program running without GL draws nothing: the size and the quad
+    // matter, the pixels do not.
+    Window* window = Window::Current();
+    bool drawPixels = !window || window->hasGL();
+    if (!drawPixels) tw = th = 1;
     if (!_texture) _texture = Texture::Create(tw, th, Color(1, 1, 1, 0));
-    else _texture->Resize(tw, th, Color(1, 1, 1, 0));
+    else if (drawPixels) _texture->Resize(tw, th, Color(1, 1, 1, 0));
     std::vector<uint8_t>& px = _texture->EditData();
     int outline = effect.kind == TextEffect::Kind::Outline ? std::clamp(int(std::lround(effect.size)), 1, 8) : 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 2 && drawPixels; ++pass) {
         bool under = pass == 0;
         if (under && effect.kind == TextEffect::Kind::None) continue;
         for (const LaidGlyph& g : layout.glyphs()) {
@@ -112,7 +119,8 @@ void TextMesh::Rebuild() {
     _texture->name = "TextMesh " + gameObject()->name();
 
     // The quad, with the anchor point at the origin; texture v grows downwards.
-    float w = float(tw) * characterSize, h = float(th) * characterSize;
+    float w = (std::ceil(width) + float(pad * 2)) * characterSize;
+    float h = (std::ceil(height) + float(pad * 2)) * characterSize;
     int col = int(anchor) % 3, row = int(anchor) / 3;
     float x0 = -w * 0.5f * float(col), y1 = h * 0.5f * float(row);
     float x1 = x0 + w, y0 = y1 - h;

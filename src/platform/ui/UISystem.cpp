@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/render/Window.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/render/DrawList2D.h"
@@ -251,6 +252,10 @@ void UISystem::OnFrameStart() {
     }
 }
 
-void UISystem::OnFrameEnd() { Draw(); }
+void UISystem::OnFrameEnd() {
+    // A program running without GL draws nothing, so the lists are not filled.
+    if (Window* w = Window::Current(); w && !w->hasGL()) return;
+    Draw();
+}
 
 }  // namespace meadow
