@@ -47,7 +47,9 @@ AnimalLook Make(const char* name, Plan plan, Color body, Color accent, Color mar
     l.tail = tail;
     l.pattern = pattern;
     l.extras = extras;
-    l.size = size;
+    // The looks are drawn to a common scale; on the phone-sized field they read
+    // better a third larger.
+    l.size = size * 1.35f;
     l.torso = torso;
     l.legLength = legLength;
     l.head = head;
