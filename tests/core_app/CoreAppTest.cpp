@@ -27,6 +27,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "scenes/GameScenes.h"
+#include "support/FreshSave.h"
 
 namespace meadow {
 namespace {
@@ -36,26 +37,12 @@ namespace fs = std::filesystem;
 class CoreAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("meadow-app-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        DataFolder::SetOverride(dir.string());
-        PlayerPrefs::Open(dir.string());
-        PlayerData::ResetToDefaults();
-        Log::SetQuiet(true);
         std::string error;
         ASSERT_TRUE(Unit::LoadGame());
         ASSERT_TRUE(GameTables::Load(error)) << error;
     }
-    void TearDown() override {
-        PlayerPrefs::Close();
-        DataFolder::SetOverride("");
-        Log::SetQuiet(false);
-        fs::remove_all(dir);
-    }
+    FreshSave save;
     void Seconds(float s) { engine.RunFrames(int(s * 60.0f + 0.5f)); }
-    fs::path dir;
     Engine engine;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "support/FreshSave.h"
 
 namespace meadow {
 namespace {
@@ -18,28 +19,12 @@ namespace fs = std::filesystem;
 
 class ReviewCoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("meadow-review-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        DataFolder::SetOverride(dir.string());
-        PlayerPrefs::Open(dir.string());
-        PlayerData::ResetToDefaults();
-        Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        PlayerData::CollectAnimalLevels = nullptr;
-        PlayerPrefs::Close();
-        DataFolder::SetOverride("");
-        Log::SetQuiet(false);
-        fs::remove_all(dir);
-    }
+    FreshSave save;
+    fs::path& dir = save.dir;
     std::string ReadFile(const fs::path& p) const {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::path dir;
     Engine engine;
 };
 

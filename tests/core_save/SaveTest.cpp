@@ -15,6 +15,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "support/FreshSave.h"
 
 namespace meadow {
 namespace {
@@ -24,36 +25,16 @@ namespace fs = std::filesystem;
 // A fresh data folder and preference store per test.
 class SaveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("meadow-save-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        DataFolder::SetOverride(dir.string());
-        PlayerPrefs::Open(dir.string());
-        PlayerData::ResetToDefaults();
-        Clock::Freeze(DateTime::FromCivil(2026, 3, 14, 9, 26, 53).ms);
-        Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        PlayerPrefs::Close();
-        DataFolder::SetOverride("");
-        Clock::Unfreeze();
-        Log::SetQuiet(false);
-        fs::remove_all(dir);
-    }
+    void SetUp() override { Clock::Freeze(DateTime::FromCivil(2026, 3, 14, 9, 26, 53).ms); }
+    void TearDown() override { Clock::Unfreeze(); }
+    FreshSave save;
+    fs::path& dir = save.dir;
     std::string AnimalFile() const { return (dir / "animaldata.xml").string(); }
     std::string ReadFile(const std::string& p) const {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    void Reload() {
-        PlayerPrefs::Close();
-        PlayerPrefs::Open(dir.string());
-        PlayerData::ResetToDefaults();
-        PlayerData::Load();
-    }
-    fs::path dir;
+    void Reload() { save.Restart(); }
     Engine engine;
 };
 
