@@ -1,6 +1,7 @@
 // The program as a player or a script runs it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,40 @@ TEST(CommandLineTest, AutoplayWithASeedRepeatsItsSummaryLines) {
     EXPECT_NE(a.out.find("/s level="), std::string::npos);
     EXPECT_NE(a.out.find(" highest="), std::string::npos);
     EXPECT_NE(a.out.find(" animals="), std::string::npos);
+}
+
+}  // namespace
+}  // namespace meadow
+
+namespace meadow {
+namespace {
+
+TEST(CommandLineTest, SigtermSavesAndEndsTheRunCleanly) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("meadow-sigterm-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    pid_t child = fork();
+    if (child == 0) {
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(MEADOW_APP, MEADOW_APP, "--headless", "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Long enough to be past start-up and into the frames.
+    for (int i = 0; i < 100 && !fs::exists(dir / "animaldata.xml"); ++i) usleep(100 * 1000);
+    usleep(300 * 1000);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream log(dir / "meadow.log");
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("Signal received, saving and quitting"), std::string::npos);
+    EXPECT_NE(text.find("save quit"), std::string::npos);
+    fs::remove_all(dir);
 }
 
 }  // namespace
