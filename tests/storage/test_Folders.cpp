@@ -128,7 +128,7 @@ TEST(ResourcesRootTest, FoundNextToTheExecutable) {
     std::filesystem::path folder = std::filesystem::canonical("/proc/self/exe").parent_path();
     bool reachable = false;
     std::error_code ec;
-    for (int up = 0; up <= 3 && !reachable; ++up, folder = folder.parent_path())
+    for (int up = 0; up <= 4 && !reachable; ++up, folder = folder.parent_path())
         reachable = std::filesystem::equivalent(folder / "data", data, ec);
     if (!reachable) GTEST_SKIP() << "build folder too far from the source tree";
     ASSERT_FALSE(Resources::Root().empty());
