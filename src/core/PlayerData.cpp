@@ -204,7 +204,7 @@ void PlayerData::Save() {
     step("save coins", SaveCoins3f);
     step("save unlock item level", SaveUnlockItemLevel);
     step("save diamonds", SaveDiamonds);
-    step("save coca", SaveCoca);
+    step("save coca", SaveCoca3f);
     step("save level", SaveLevel);
     step("save time", SaveTime);
     step("save exp", SaveExp);
@@ -259,6 +259,18 @@ void PlayerData::SaveCoca() {
     }
     Log::Info("SaveCoca=> _LastCocaSaved:" + DoubleToText(_LastCocaSaved) +
               " _LastCocaUnitSaved:" + std::to_string(_LastCocaUnitSaved));
+}
+
+void PlayerData::SaveCoca3f() {
+    bool unitChanged = CocaUnit != _LastCocaUnitSaved;
+    if (unitChanged || std::fabs(_LastCocaSaved - Coca) >= 0.001) {
+        PlayerPrefs::SetString("PlayerCoca", DoubleToText(Coca));
+        _LastCocaSaved = Coca;
+    }
+    if (unitChanged) {
+        PlayerPrefs::SetInt("PlayerCocaUnit", CocaUnit);
+        _LastCocaUnitSaved = CocaUnit;
+    }
 }
 
 void PlayerData::SaveUnlockItemLevel() { PlayerPrefs::SetInt("PlayerLevelUnlocked", LastLevelUnlocked); }

@@ -83,6 +83,9 @@ public:
     static void SaveUnlockItemLevel();
     static void SaveDiamonds();
     static void SaveCoca();
+    // The full save's form of SaveCoca: writes changes of 0.001 or more, so a
+    // quit keeps fractional gains (as SaveCoins3f does for coins).
+    static void SaveCoca3f();
     static void SaveLevel();
     static void SaveTime();
     static void SaveExp();

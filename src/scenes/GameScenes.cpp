@@ -67,11 +67,15 @@ void GameScenes::Register(Engine& engine, const Options& options) {
     engine.RegisterScene("Demo", DemoScene::Build);
     engine.RegisterScene("Scene-Empty", [](Scene&) { SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0}); });
     engine.RegisterScene("Scene-Dev", BuildMergeScene);
+    // The challenge modes come with their own scenes; until then each is its
+    // field with its name and the way back to the meadow.
     engine.RegisterScene("JumpJump", [](Scene&) {
-        BuildRoutingScene("JumpJump", "Scene-Dev", SceneEnums::SceneID::SceneDev, Color::Bytes(120, 170, 220));
+        BuildRoutingScene(ApplicationLanguage::Text_label_Challenge, ApplicationLanguage::Text_label_back,
+                          SceneEnums::SceneID::SceneDev, Color::Bytes(120, 170, 220));
     });
     engine.RegisterScene("FlipJump", [](Scene&) {
-        BuildRoutingScene("FlipJump", "Scene-Dev", SceneEnums::SceneID::SceneDev, Color::Bytes(220, 190, 140));
+        BuildRoutingScene(ApplicationLanguage::Text_label_FlipModeName, ApplicationLanguage::Text_label_back,
+                          SceneEnums::SceneID::SceneDev, Color::Bytes(220, 190, 140));
     });
 }
 
