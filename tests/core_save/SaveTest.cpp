@@ -177,6 +177,7 @@ TEST_F(SaveTest, FullSaveWritesQuitZeroAndSurvivesReload) {
     PlayerData::CoinUnit = 2;
     PlayerData::Diamonds = 42;
     PlayerData::Level = 4;
+    PlayerData::Coca = 0.75;  // a fractional gain of the exchange currency
     PlayerData::Save();
     EXPECT_EQ(PlayerPrefs::GetInt("Quit"), 0);
     Reload();
@@ -184,6 +185,7 @@ TEST_F(SaveTest, FullSaveWritesQuitZeroAndSurvivesReload) {
     EXPECT_EQ(PlayerData::CoinUnit, 2);
     EXPECT_EQ(PlayerData::Diamonds, 42);
     EXPECT_EQ(PlayerData::Level, 4);
+    EXPECT_EQ(PlayerData::Coca, 0.75);
 }
 
 TEST_F(SaveTest, KillDuringAnimalSavesNeverLeavesAHalfFile) {
