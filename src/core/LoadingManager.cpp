@@ -83,7 +83,13 @@ Routine LoadingManager::Loading(std::string scene, bool isFade, bool isUseSplash
             // At least one second on screen, counted on the clock the frames run on.
             double elapsed = std::max(Time::realtimeSinceStartup() - began, Time::unscaledTimeAsDouble() - beganGame);
             if (Engine::Current()->isHeadless) elapsed = Time::unscaledTimeAsDouble() - beganGame;
-            co_await WaitForSecondsRealtime(float(std::max(0.0, 1.0 - elapsed)));
+            // The bar fills its last tenth over the wait, so the screen never looks stuck.
+            double wait = std::max(0.0, 1.0 - elapsed);
+            double waitStart = Time::unscaledTimeAsDouble();
+            while (Time::unscaledTimeAsDouble() - waitStart < wait) {
+                ShowProgress(0.9f + 0.1f * float((Time::unscaledTimeAsDouble() - waitStart) / wait));
+                co_await NextFrame();
+            }
         }
         op->allowSceneActivation = true;
         while (!op->isDone()) co_await NextFrame();
