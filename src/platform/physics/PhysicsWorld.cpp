@@ -380,9 +380,28 @@ struct PhysicsWorld::Impl {
                 Collider* self = (side ? state.b : state.a).Get();
                 Collider* other = (side ? state.a : state.b).Get();
                 if (!self || !other || !self->_entry || self->_entry->body != &b) continue;
-                if (other->_entry && other->_entry->body && other->_entry->body->inWorld)
-                    other->_entry->body->body->activate(true);
+                // Only dynamic bodies sleep; a static one woken would meet other statics.
+                PhysicsBodyEntry* ob = other->_entry ? other->_entry->body : nullptr;
+                if (ob && ob->inWorld && ob->kind == BodyKind::Dynamic) ob->body->activate(true);
             }
+        }
+    }
+
+    // Wakes the sleeping dynamic bodies whose bounds meet those of `b`: a static
+    // body enters the world asleep, and two sleepers are never checked, so a
+    // collider enabled around a sleeping body would otherwise not meet it.
+    void WakeOverlapping(const PhysicsBodyEntry& b) {
+        if (b.children.empty()) return;
+        btVector3 min, max;
+        b.body->getAabb(min, max);
+        btVector3 pad(ContactOffset, ContactOffset, ContactOffset);
+        min -= pad;
+        max += pad;
+        for (auto& other : rigidbodies) {
+            if (!other->inWorld || other->kind != BodyKind::Dynamic || other->body->isActive()) continue;
+            btVector3 omin, omax;
+            other->body->getAabb(omin, omax);
+            if (TestAabbAgainstAabb2(min, max, omin, omax)) other->body->activate(true);
         }
     }
 
@@ -454,6 +473,7 @@ struct PhysicsWorld::Impl {
         world.addRigidBody(&body, group, mask);
         if (b.kind == BodyKind::Kinematic) body.forceActivationState(DISABLE_DEACTIVATION);
         else if (b.kind == BodyKind::Dynamic) body.activate(true);
+        else WakeOverlapping(b);
         b.inWorld = true;
         b.dirty = false;
         b.childPosesDirty = false;
@@ -673,6 +693,10 @@ struct PhysicsWorld::Impl {
                 PhysicsColliderEntry* e0 = b0->ChildAt(pt.m_index0);
                 PhysicsColliderEntry* e1 = b1->ChildAt(pt.m_index1);
                 if (!e0 || !e1 || e0 == e1 || !Accepts(*e0, *e1)) continue;
+                // Colliders that move as one (of one body, or of one object) never meet.
+                if ((e0->attached && e0->attached == e1->attached) ||
+                    e0->collider->gameObject() == e1->collider->gameObject())
+                    continue;
                 bool trigger = e0->trigger || e1->trigger;
                 // The older collider first (instance ids grow in magnitude).
                 bool swap = std::abs(e0->id) > std::abs(e1->id);
@@ -785,6 +809,8 @@ struct PhysicsWorld::Impl {
         auto it = std::find_if(colliders.begin(), colliders.end(), [c](auto& e) { return e->collider == c; });
         if (it == colliders.end()) return;
         PhysicsColliderEntry& e = **it;
+        // Bodies resting on this collider must not sleep on in mid-air.
+        if (e.body) WakeTouching(*e.body);
         DropPairsOf(e.id);
         if (e.body && e.body != e.own.get()) {
             e.body->children.erase(std::remove(e.body->children.begin(), e.body->children.end(), &e),
@@ -813,6 +839,11 @@ struct PhysicsWorld::Impl {
         }
         attachDirty = true;
         r->_velocity = r->_angularVelocity = Vector3::Zero();
+        // Pushes and moves asked for before it left do not carry into its next life.
+        r->_force = r->_torque = r->_angularAcceleration = r->_angularImpulse = Vector3::Zero();
+        r->_hasMovePosition = r->_hasMoveRotation = false;
+        r->_sleepRequest = Rigidbody::SleepRequest::None;
+        r->_velocityDirty = false;
         r->_sleeping = false;
         r->_world = nullptr;
         r->_entry = nullptr;

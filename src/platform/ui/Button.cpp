@@ -10,7 +10,7 @@ namespace meadow {
 bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const Transform* t = transform(); t; t = t->parent()) {
-        if (auto* g = t->gameObject()->GetComponent<CanvasGroup>()) {
+        if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled()) {
             if (!g->interactable) return false;
             if (g->ignoreParentGroups) break;
         }

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace meadow {
 
@@ -55,6 +58,12 @@ void ScrollList::OnDrag(const PointerEvent& e) {
 void ScrollList::OnEndDrag(const PointerEvent&) { _dragging = false; }
 
 void ScrollList::Update() {
+    // A finger put on a gliding list stops it, so the row under it stays there.
+    if (_velocity != 0 && Input::GetMouseButtonDown()) {
+        UISystem* ui = UISystem::Get();
+        Graphic* hit = ui ? ui->Raycast(Input::mousePosition()) : nullptr;
+        if (hit && hit->transform()->IsChildOf(transform())) _velocity = 0;
+    }
     if (_dragging || !inertia || _velocity == 0) return;
     float dt = Time::unscaledDeltaTime();
     float before = scrollOffset();

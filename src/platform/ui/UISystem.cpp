@@ -47,7 +47,17 @@ void UISystem::Register(Canvas* canvas) {
 void UISystem::Unregister(Canvas* canvas) {
     _canvases.erase(std::remove_if(_canvases.begin(), _canvases.end(), [&](auto& s) { return s.canvas == canvas; }),
                     _canvases.end());
-    if (_pressCanvas == canvas) _pressCanvas = nullptr;
+    if (_pressCanvas != canvas) return;
+    // The press stays the UI's until released, but its handlers hear that it ended.
+    PointerEvent e{_lastPosition, _pressPosition, {0, 0}};
+    if (_dragging)
+        if (PointerHandler* d = Handler(_dragTarget)) d->OnEndDrag(e);
+    if (PointerHandler* h = Handler(_pressTarget)) h->OnPressCancelled();
+    _dragging = false;
+    _pressTarget.Reset();
+    _dragTarget.Reset();
+    _pressObject.Reset();
+    _pressCanvas = nullptr;
 }
 
 void UISystem::Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas, Rect rect, float alpha,
@@ -68,7 +78,7 @@ void UISystem::Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas
         rt->_canvas = state.canvas;
         float a = alpha;
         bool b = blocks;
-        if (auto* group = child->GetComponent<CanvasGroup>()) {
+        if (auto* group = child->GetComponent<CanvasGroup>(); group && group->enabled()) {
             a = group->ignoreParentGroups ? group->alpha : a * group->alpha;
             b = group->ignoreParentGroups ? group->blocksRaycasts : b && group->blocksRaycasts;
         }
@@ -97,7 +107,7 @@ void UISystem::LayoutCanvas(CanvasState& state) {
     root->_canvas = canvas;
     float alpha = 1;
     bool blocks = true;
-    if (auto* group = canvas->gameObject()->GetComponent<CanvasGroup>()) {
+    if (auto* group = canvas->gameObject()->GetComponent<CanvasGroup>(); group && group->enabled()) {
         alpha = group->alpha;
         blocks = group->blocksRaycasts;
     }
@@ -146,6 +156,8 @@ Graphic* UISystem::RaycastCanvasPoint(Vector2 windowPoint, Canvas** canvasOut, V
 Graphic* UISystem::Raycast(Vector2 windowPoint) { return RaycastCanvasPoint(windowPoint, nullptr, nullptr); }
 
 std::vector<UISystem::Clickable> UISystem::Clickables() {
+    // The hit lists hold raw pointers of the last layout: lay out now, so none is stale.
+    Layout();
     std::vector<Clickable> out;
     for (auto& s : _canvases)
         for (const Entry& e : s.entries) {
@@ -201,7 +213,11 @@ void UISystem::RoutePointer() {
             }
         }
     }
-    if (!_consumed || !_pressCanvas) return;
+    if (!_consumed) return;
+    if (!_pressCanvas) {
+        if (Input::GetMouseButtonUp()) _consumed = false;  // its canvas went away
+        return;
+    }
 
     Vector2 p = _pressCanvas->WindowToCanvas(window);
     if (Input::GetMouseButton() || Input::GetMouseButtonUp()) {
