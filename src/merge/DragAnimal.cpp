@@ -1,5 +1,7 @@
 #include "merge/DragAnimal.h"
 
+#include <algorithm>
+
 #include "merge/AnimalBehavior.h"
 #include "merge/GameManager.h"
 #include "merge/MergeLayers.h"
@@ -27,6 +29,8 @@ void DragAnimal::OnEnable() {
 }
 
 void DragAnimal::OnDisable() {
+    // Deactivation drops this object's contacts without exit calls.
+    _touching.clear();
     if (!quickDrag) return;
     quickDrag->onDragStart.Remove(_startToken);
     quickDrag->onDrag.Remove(_moveToken);
@@ -41,7 +45,16 @@ void DragAnimal::OnDragStart() {
 }
 
 void DragAnimal::OnDrag() {
-    if (mAB && mAB->GetPlayerState() != PlayerState::InDrag) OnDragStart();
+    if (!mAB) return;
+    if (mAB->GetPlayerState() != PlayerState::InDrag) OnDragStart();
+    // Pool returns renew the handles: an animal that left the field reads as absent.
+    std::erase_if(_touching, [](const Ref<GameObject>& r) { return !r; });
+    std::vector<Ref<GameObject>> touching = _touching;
+    for (const Ref<GameObject>& r : touching) {
+        if (!isActiveAndEnabled() || mAB->GetPlayerState() != PlayerState::InDrag) return;
+        if (GameObject* other = r.Get())
+            if (AnimalBehavior* target = other->GetComponent<AnimalBehavior>()) TryMerge(target);
+    }
 }
 
 void DragAnimal::OnDragEnd() {
@@ -53,10 +66,23 @@ void DragAnimal::OnDragEnd() {
 
 void DragAnimal::OnTriggerEnter(Collider* other) {
     if (!mAB || !other || !isActiveAndEnabled()) return;
-    if (mAB->GetPlayerState() != PlayerState::InDrag) return;
     GameObject* otherObject = other->gameObject();
     if (otherObject->layer() == MergeLayers::TrashLayer) return;
     AnimalBehavior* target = otherObject->GetComponentInParent<AnimalBehavior>();
+    if (target && target != mAB) _touching.emplace_back(target->gameObject());
+    if (mAB->GetPlayerState() != PlayerState::InDrag) return;
+    TryMerge(target);
+}
+
+void DragAnimal::OnTriggerExit(Collider* other) {
+    if (!other) return;
+    AnimalBehavior* target = other->gameObject()->GetComponentInParent<AnimalBehavior>();
+    GameObject* gone = target ? target->gameObject() : nullptr;
+    auto it = std::find_if(_touching.begin(), _touching.end(), [gone](const Ref<GameObject>& r) { return r == gone; });
+    if (gone && it != _touching.end()) _touching.erase(it);
+}
+
+void DragAnimal::TryMerge(AnimalBehavior* target) {
     GameManager* game = GameManager::Instance();
     // Only a merge that can happen is started: equal levels (also if layers ever
     // had to be shared), below the top level, no offer open.

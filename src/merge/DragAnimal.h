@@ -6,6 +6,7 @@
 // share a layer that meets) asks GameManager to merge the pair, at the moment
 // of contact: 2 in 100 contacts open the super-merge offer instead.
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine/Component.h"
 
@@ -23,6 +24,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnTriggerEnter(Collider* other) override;
+    void OnTriggerExit(Collider* other) override;
 
     void OnDragStart();
     void OnDrag();
@@ -32,7 +34,14 @@ public:
     TouchDrag* quickDrag = nullptr;
 
 private:
+    // Hands the pair to GameManager when it may merge now.
+    void TryMerge(AnimalBehavior* target);
+
     uint64_t _startToken = 0, _moveToken = 0, _endToken = 0;
+    // The animals touching this one now. A pair that began touching before the
+    // drag (a walk, a new animal next to its twin) gets no new contact when it
+    // is dragged together, so the drag's moves look here too.
+    std::vector<Ref<GameObject>> _touching;
 };
 
 }  // namespace meadow
