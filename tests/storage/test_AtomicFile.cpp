@@ -111,30 +111,13 @@ TEST_F(AtomicFileTest, KillDuringWritesLeavesAWholeVersion) {
     std::mt19937 random(std::random_device{}());
     int next = 1;
     for (int round = 0; round < 5; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        const int first = next;
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            for (int n = first;; ++n) {
-                if (!AtomicFile::WriteAtomic(path, Version(n))) ::_exit(3);
-                if (::write(pipeFds[1], &n, sizeof n) != sizeof n) ::_exit(4);
-            }
-        }
-        ::close(pipeFds[1]);
         const int wanted = std::uniform_int_distribution<int>(0, 40)(random);
-        int last = first - 1, value = 0;
-        for (int reports = 0; reports < wanted && ::read(pipeFds[0], &value, sizeof value) == sizeof value; ++reports)
-            last = value;
-        ::usleep(std::uniform_int_distribution<int>(0, 3000)(random));
-        ::kill(child, SIGKILL);
-        while (::read(pipeFds[0], &value, sizeof value) == sizeof value) last = value;
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with " << WEXITSTATUS(status);
+        const int delay = std::uniform_int_distribution<int>(0, 3000)(random);
+        test::KilledWriter run = test::KilledWriter::Run(next, wanted, delay, nullptr, [&](int n) {
+            return AtomicFile::WriteAtomic(path, Version(n));
+        });
+        ASSERT_TRUE(run.killed) << "the writer ended on its own";
+        const int last = run.last;
 
         std::string content;
         ASSERT_TRUE(AtomicFile::ReadAll(path, content));

@@ -292,35 +292,22 @@ TEST_F(PlayerPrefsTest, CommittedWritesSurviveSigkill) {
     std::mt19937 random(std::random_device{}());
     int next = 0;
     for (int round = 0; round < 4; ++round) {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
         const int first = next;
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            if (!PlayerPrefs::Open(_folder.Path())) ::_exit(2);
-            for (int i = first;; ++i) {
-                if (!PlayerPrefs::SetInt(Key("n", i), i) ||
-                    !PlayerPrefs::SetString(Key("s", i % 50), std::string(200, char('a' + i % 26))))
-                    ::_exit(3);
-                if (i % 1000 == 999) PlayerPrefs::Save();
-                if (::write(pipeFds[1], &i, sizeof i) != sizeof i) ::_exit(4);
-            }
-        }
-        ::close(pipeFds[1]);
         // Wait for a random number of commits (enough to run background checkpoints),
         // then a random few microseconds more, then kill.
         const int wanted = std::uniform_int_distribution<int>(50, 6000)(random);
-        int last = first - 1, value = 0, reports = 0;
-        while (reports < wanted && ::read(pipeFds[0], &value, sizeof value) == sizeof value) last = value, ++reports;
-        ::usleep(std::uniform_int_distribution<int>(0, 300)(random));
-        ::kill(child, SIGKILL);
-        while (::read(pipeFds[0], &value, sizeof value) == sizeof value) last = value;
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own with " << WEXITSTATUS(status);
+        const int delay = std::uniform_int_distribution<int>(0, 300)(random);
+        test::KilledWriter run = test::KilledWriter::Run(
+            first, wanted, delay, [&] { return PlayerPrefs::Open(_folder.Path()); },
+            [&](int i) {
+                if (!PlayerPrefs::SetInt(Key("n", i), i) ||
+                    !PlayerPrefs::SetString(Key("s", i % 50), std::string(200, char('a' + i % 26))))
+                    return false;
+                if (i % 1000 == 999) PlayerPrefs::Save();
+                return true;
+            });
+        ASSERT_TRUE(run.killed) << "the writer ended on its own";
+        const int last = run.last;
         ASSERT_GE(last, first);
 
         ASSERT_TRUE(PlayerPrefs::Open(_folder.Path()));
