@@ -71,30 +71,9 @@ void FillUi(DrawList2D& list, Texture* atlas) {
     }
 }
 
-void BM_RenderFrame200Meshes(benchmark::State& state) {
-    Log::SetQuiet(true);
-    Engine engine;
-    Window window;
-    if (!window.Open(BenchWindow())) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
-    RenderSystem render(&window);
-    BuildField();
-    engine.Frame(1.0f / 60.0f);  // Start of every component
-    render.Render();
-    window.Finish();
-    for (auto _ : state) {
-        render.Render();
-        window.SwapBuffers();
-        window.Finish();
-    }
-    state.counters["draws"] = render.lastFrame().drawCalls;
-    state.counters["triangles"] = render.lastFrame().triangles;
-}
-BENCHMARK(BM_RenderFrame200Meshes)->Unit(benchmark::kMillisecond);
-
-void BM_RenderFrame200MeshesWithUi(benchmark::State& state) {
+// One rendered frame of the 200-mesh field, with or without a full-screen UI
+// whose draw list is rebuilt every frame.
+void RenderFrames(benchmark::State& state, bool withUi) {
     Log::SetQuiet(true);
     Engine engine;
     Window window;
@@ -107,17 +86,25 @@ void BM_RenderFrame200MeshesWithUi(benchmark::State& state) {
     Texture atlas(256, 256, Color::White());
     DrawList2D ui;
     ui.SetCanvasToWindow(450.0f / 720.0f);
-    DrawList2D::Register(&ui);
-    engine.Frame(1.0f / 60.0f);
+    if (withUi) DrawList2D::Register(&ui);
+    engine.Frame(1.0f / 60.0f);  // Start of every component
+    render.Render();
+    window.Finish();
     for (auto _ : state) {
-        FillUi(ui, &atlas);  // the UI rebuilds its list every frame
+        if (withUi) FillUi(ui, &atlas);
         render.Render();
         window.SwapBuffers();
         window.Finish();
     }
     state.counters["draws"] = render.lastFrame().drawCalls;
-    DrawList2D::Unregister(&ui);
+    state.counters["triangles"] = render.lastFrame().triangles;
+    if (withUi) DrawList2D::Unregister(&ui);
 }
+
+void BM_RenderFrame200Meshes(benchmark::State& state) { RenderFrames(state, false); }
+BENCHMARK(BM_RenderFrame200Meshes)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrame200MeshesWithUi(benchmark::State& state) { RenderFrames(state, true); }
 BENCHMARK(BM_RenderFrame200MeshesWithUi)->Unit(benchmark::kMillisecond);
 
 // The floor: SDL video, a window, a GL ES context, one cleared frame shown. False without video.
