@@ -39,6 +39,9 @@ void BuildInitScene(Scene&) {
     router->skipFirstLaunchRoute = simulation;
 }
 
+// A localized text, or a plain name when the texts are not loaded (a scene entered with --scene).
+std::string OrName(const std::string& text, const char* name) { return text.empty() ? name : text; }
+
 // A scene whose own content is still to come: a field with its name and a way on.
 void BuildRoutingScene(const std::string& title, const std::string& buttonLabel, SceneEnums::SceneID next,
                        Color ground) {
@@ -70,11 +73,13 @@ void GameScenes::Register(Engine& engine, const Options& options) {
     // The challenge modes come with their own scenes; until then each is its
     // field with its name and the way back to the meadow.
     engine.RegisterScene("JumpJump", [](Scene&) {
-        BuildRoutingScene(ApplicationLanguage::Text_label_Challenge, ApplicationLanguage::Text_label_back,
+        BuildRoutingScene(OrName(ApplicationLanguage::Text_label_Challenge, "JumpJump"),
+                          OrName(ApplicationLanguage::Text_label_back, "Back"),
                           SceneEnums::SceneID::SceneDev, Color::Bytes(120, 170, 220));
     });
     engine.RegisterScene("FlipJump", [](Scene&) {
-        BuildRoutingScene(ApplicationLanguage::Text_label_FlipModeName, ApplicationLanguage::Text_label_back,
+        BuildRoutingScene(OrName(ApplicationLanguage::Text_label_FlipModeName, "FlipJump"),
+                          OrName(ApplicationLanguage::Text_label_back, "Back"),
                           SceneEnums::SceneID::SceneDev, Color::Bytes(220, 190, 140));
     });
 }
