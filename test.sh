@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 build=${MEADOW_TEST_BUILD:-build/test}
-jobs=$(nproc)
+jobs=${MEADOW_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMEADOW_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
