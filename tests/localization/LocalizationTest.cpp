@@ -145,5 +145,29 @@ TEST_F(LocalizationTest, CheckDataComparesSecondTableNodesWithEnglish) {
                                                "Config/LocalizeXML.xml: Arabic/ok is empty"}));
 }
 
+TEST_F(LocalizationTest, AreaTablesJoinTheLanguageAndAreCheckedOnTheirOwn) {
+    dir.Write("localization/jump/en.json", R"({"Text_jump": "Jump {0}"})");
+    dir.Write("localization/jump/fr.json", R"({"Text_jump": "Saute {0}"})");
+    Localization l10n(dir.Path());
+    ASSERT_TRUE(l10n.LoadAvailableLanguages());
+    ASSERT_TRUE(l10n.ChangeLanguage("fr"));
+    EXPECT_EQ(l10n.Get("Text_hello"), "Bonjour");
+    EXPECT_EQ(l10n.Get("Text_jump"), "Saute {0}");
+    EXPECT_EQ(Localization::CheckData(dir.Path(), {"Text_hello", "Text_jump"}), std::vector<std::string>{});
+
+    // A broken area table keeps the language that was loaded.
+    dir.Write("localization/jump/en.json", R"({"Text_jump": "Jump", "Text_hello": "Hi")");
+    EXPECT_FALSE(l10n.ChangeLanguage("en"));
+    EXPECT_EQ(l10n.CurrentLanguage(), "fr");
+
+    dir.Write("localization/jump/en.json", R"({"Text_jump": "Jump {0}", "Text_hello": "Hi"})");
+    dir.Write("localization/jump/fr.json", R"({"Text_jump": "Saute", "Text_more": "x"})");
+    const std::vector<std::string> lines = Localization::CheckData(dir.Path());
+    EXPECT_TRUE(Has(lines, "localization/jump/en.json: Text_hello is also in localization/en.json"));
+    EXPECT_TRUE(Has(lines, "localization/jump/fr.json: missing key Text_hello"));
+    EXPECT_TRUE(Has(lines, "localization/jump/fr.json: Text_more is not in localization/jump/en.json"));
+    EXPECT_TRUE(Has(lines, "localization/jump/fr.json: Text_jump has placeholders none where"));
+}
+
 }  // namespace
 }  // namespace meadow

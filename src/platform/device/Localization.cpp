@@ -33,6 +33,9 @@ bool ReadFile(const std::string& path, std::string& text) {
 }
 
 std::string TablePath(const std::string& code) { return "localization/" + code + ".json"; }
+std::string AreaTablePath(const std::string& area, const std::string& code) {
+    return "localization/" + area + "/" + code + ".json";
+}
 
 std::string Join(const std::string& root, const std::string& relative) {
     return root.empty() ? relative : (fs::path(root) / relative).string();
@@ -156,6 +159,21 @@ void ParseFlatJson(const std::string& path, FlatJson& out) {
     out.readable = ReadFile(path, out.text);
     if (!out.readable) return;
     Json::sax_parse(out.text, &out.reader, nlohmann::detail::input_format_t::json, true, false);
+}
+
+// The areas of the game that keep their texts apart: every subfolder of
+// localization/ (localization/jump/en.json, ...), sorted by name. Each holds one
+// table per language with keys of its own; a language's texts are the main
+// table's and every area's together.
+std::vector<std::string> TextAreas(const std::string& dataRoot) {
+    std::vector<std::string> areas;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(Join(dataRoot, "localization"), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(ec) && IsPlainCode(name)) areas.push_back(name);
+    }
+    std::sort(areas.begin(), areas.end());
+    return areas;
 }
 
 // The node at a slash-separated path below the document ("language/English").
@@ -304,8 +322,23 @@ bool Localization::ChangeLanguage(const std::string& code) {
     if (!table.reader.problems.empty())
         Log::Warning("[Localization] " + TablePath(code) + ": " + table.reader.problems.front() + " (" +
                      std::to_string(table.reader.problems.size()) + " problems, run --check-data)");
+    std::vector<std::pair<std::string, FlatJson>> areaTables;
+    for (const std::string& area : TextAreas(_root)) {
+        FlatJson& extra = areaTables.emplace_back(AreaTablePath(area, code), FlatJson{}).second;
+        ParseFlatJson(Join(_root, areaTables.back().first), extra);
+        if (!extra.Ok() || !extra.reader.TopIsObject()) {
+            Log::Error("Failed to load language: " + code);
+            Log::Error("[Localization] " + areaTables.back().first + ": " +
+                       (!extra.readable ? std::string("missing")
+                        : extra.Ok()    ? std::string("not an object of texts")
+                                        : extra.reader.syntaxError));
+            return false;
+        }
+    }
     _texts.clear();
     for (auto& entry : table.reader.entries) _texts[entry.first] = std::move(entry.second);
+    for (auto& [path, extra] : areaTables)
+        for (auto& entry : extra.reader.entries) _texts.emplace(entry.first, std::move(entry.second));
     _current = code;
     Log::Info("[Localization] Language " + code + " (" + std::to_string(_texts.size()) + " texts)");
 
@@ -495,7 +528,16 @@ std::vector<std::string> Localization::CheckData(const std::string& dataRoot,
 
     std::set<std::string> expected;
     for (const auto& entry : english) expected.insert(entry.first);
-    expected.insert(requiredKeys.begin(), requiredKeys.end());
+    // A key the game reads may live in an area's table instead of the main one.
+    for (const std::string& key : requiredKeys) {
+        bool inArea = false;
+        for (const std::string& area : TextAreas(dataRoot)) {
+            FlatJson en;
+            ParseFlatJson(Join(dataRoot, AreaTablePath(area, "en")), en);
+            for (const auto& entry : en.reader.entries) inArea = inArea || entry.first == key;
+        }
+        if (!inArea) expected.insert(key);
+    }
     for (const std::string& code : codes) {
         const FlatJson& table = tables[code];
         if (!table.Ok() || !table.reader.TopIsObject()) continue;
@@ -515,6 +557,56 @@ std::vector<std::string> Localization::CheckData(const std::string& dataRoot,
             if (mine != theirs)
                 problems.push_back(file + ": " + key + " has placeholders " + JoinSet(mine) + " where en.json has " +
                                    JoinSet(theirs));
+        }
+    }
+
+    // Each area's tables: the same checks against the area's English table, and
+    // no key that the main table or another area already has.
+    std::map<std::string, std::string> owner;  // key -> the English table that has it
+    for (const auto& entry : english) owner.emplace(entry.first, TablePath("en"));
+    for (const std::string& area : TextAreas(dataRoot)) {
+        std::map<std::string, FlatJson> areaTables;
+        for (const std::string& code : codes) ParseFlatJson(Join(dataRoot, AreaTablePath(area, code)), areaTables[code]);
+        std::map<std::string, std::string> areaEnglish;
+        const FlatJson& en = areaTables["en"];
+        if (en.Ok() && en.reader.TopIsObject())
+            for (const auto& entry : en.reader.entries) areaEnglish[entry.first] = entry.second;
+        for (const auto& [key, text] : areaEnglish) {
+            auto [it, added] = owner.emplace(key, AreaTablePath(area, "en"));
+            if (!added) problems.push_back(AreaTablePath(area, "en") + ": " + key + " is also in " + it->second);
+        }
+        for (const std::string& code : codes) {
+            const FlatJson& table = areaTables[code];
+            const std::string file = AreaTablePath(area, code);
+            if (!table.readable) {
+                problems.push_back(file + ": missing (listed in " + kListFile + ")");
+                continue;
+            }
+            if (!table.reader.syntaxError.empty()) {
+                problems.push_back(file + ": " + table.reader.syntaxError);
+                continue;
+            }
+            if (!table.reader.TopIsObject()) {
+                problems.push_back(file + ": not an object of texts");
+                continue;
+            }
+            for (const std::string& problem : table.reader.problems) problems.push_back(file + ": " + problem);
+            std::map<std::string, std::string> texts(table.reader.entries.begin(), table.reader.entries.end());
+            for (const auto& entry : areaEnglish)
+                if (!texts.count(entry.first)) problems.push_back(file + ": missing key " + entry.first);
+            for (const auto& [key, text] : texts) {
+                if (text.empty()) problems.push_back(file + ": " + key + " is empty");
+                if (code == "en") continue;
+                auto reference = areaEnglish.find(key);
+                if (reference == areaEnglish.end()) {
+                    problems.push_back(file + ": " + key + " is not in " + AreaTablePath(area, "en"));
+                    continue;
+                }
+                const std::vector<std::string> mine = Placeholders(text), theirs = Placeholders(reference->second);
+                if (mine != theirs)
+                    problems.push_back(file + ": " + key + " has placeholders " + JoinSet(mine) + " where " +
+                                       AreaTablePath(area, "en") + " has " + JoinSet(theirs));
+            }
         }
     }
 

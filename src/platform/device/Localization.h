@@ -1,7 +1,10 @@
 #pragma once
 // Localization: the game's text tables, one per language, read from the data
 // folder (localization/<code>.json, a flat object key -> text) together with the
-// list of available languages (localization/languages.json). The game uses the
+// list of available languages (localization/languages.json). An area of the
+// game may keep its texts apart in a subfolder (localization/jump/<code>.json);
+// a language's texts are the main table's and every area's together, and a key
+// lives in one table only. The game uses the
 // shared instance; tests build their own over a scratch folder. Main thread only.
 #include <cstdint>
 #include <functional>
