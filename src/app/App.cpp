@@ -35,6 +35,9 @@ volatile std::sig_atomic_t signalled = 0;
 
 void OnSignal(int) { signalled = 1; }
 
+// What of the command line the game's start needs.
+StartOptions StartOf(const Options& options) { return {options.scene, options.autoplay}; }
+
 }  // namespace
 
 int App::Main(int argc, char** argv) {
@@ -116,8 +119,9 @@ int App::Run(const Options& options) {
         window.onPause = [&](bool paused) { engine.SendApplicationPause(paused); };
         window.onFocus = [&](bool focused) { engine.SendApplicationFocus(focused); };
 
-        GameScenes::Register(engine, options);
-        if (!GameScenes::Start(engine, options)) {
+        const StartOptions start = StartOf(options);
+        GameScenes::Register(engine, start);
+        if (!GameScenes::Start(engine, start)) {
             status = 1;
         } else {
             frame = Loop(engine, window, options);
@@ -138,6 +142,7 @@ int App::Run(const Options& options) {
 }
 
 long App::Loop(Engine& engine, Window& window, const Options& options) {
+    const StartOptions start = StartOf(options);
     bool wantsPicture = !options.screenshotFile.empty();
     // Headless runs, screenshots and simulations use a fixed frame time, so game
     // time is the same on every machine; a window runs on real time.
@@ -165,7 +170,7 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
             if (window.Screenshot(options.screenshotFile)) Log::Info("Screenshot written to " + options.screenshotFile);
             break;
         }
-        if (GameScenes::Done(engine, options)) break;
+        if (GameScenes::Done(engine, start)) break;
         window.SwapBuffers();
         if (options.frames && frame >= *options.frames) break;
     }

@@ -16,6 +16,8 @@ struct GameHooks {
     static inline std::function<void(int level)> recordEventCheckPlayerLv;
     // The merge world's grid after a level-up.
     static inline std::function<void()> onPlayerLevelUp;
+    // Whether the merge world takes touches; dialogs of the core close it while they are open.
+    static inline std::function<void(bool enabled)> setWorldTouch;
 
     static float EquipmentPercent(const std::string& key) { return equipmentPercent ? equipmentPercent(key) : 0.0f; }
     static void HideBanner() {
@@ -23,6 +25,9 @@ struct GameHooks {
     }
     static void ShowBanner() {
         if (showBanner) showBanner();
+    }
+    static void SetWorldTouch(bool enabled) {
+        if (setWorldTouch) setWorldTouch(enabled);
     }
 };
 

@@ -6,8 +6,8 @@
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationLanguage.h"
 #include "core/ApplicationManager.h"
+#include "core/GameHooks.h"
 #include "core/SoundManager.h"
-#include "merge/GameManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Texture.h"
@@ -298,7 +298,7 @@ void UILanguageManager::EnableHud() {
         t->SetLocalScale(Vector3::One() * 0.6f);
         Tweens::Scale(t, 1.0f, 0.25f)->SetEase(Ease::OutBack)->SetUpdate(true);
     }
-    if (GameManager* game = GameManager::Instance()) game->DisableTouch();
+    GameHooks::SetWorldTouch(false);
     SelectCurrent();
     RefreshButtons();
     RefreshLanguage();
@@ -311,7 +311,7 @@ void UILanguageManager::DisableHud() {
     if (ApplicationManager* app = ApplicationManager::Instance()) app->UnSetDialog(this);
     if (_TransformCard) Tweens::Kill(_TransformCard->transform(), true);
     if (_TransformHub) _TransformHub->SetActive(false);
-    if (GameManager* game = GameManager::Instance()) game->EnableTouch();
+    GameHooks::SetWorldTouch(true);
 }
 
 }  // namespace meadow

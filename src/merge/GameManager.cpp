@@ -63,6 +63,7 @@ void GameManager::Awake() {
         InstanceBase();
         UpdateBaseActiveForEarning();
     };
+    GameHooks::setWorldTouch = [this](bool enabled) { enabled ? EnableTouch() : DisableTouch(); };
 }
 
 void GameManager::Start() {
@@ -125,6 +126,7 @@ void GameManager::Update() {
 void GameManager::OnDestroy() {
     if (Instance() == this) {
         GameHooks::onPlayerLevelUp = nullptr;
+        GameHooks::setWorldTouch = nullptr;
         if (_interactToken && ActionEventDispatcher::Instance())
             ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::SetStateInteractGame,
                                                       _interactToken);

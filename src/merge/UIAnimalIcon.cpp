@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "core/AnimalModels.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
-#include "scenes/AnimalModels.h"
 
 namespace meadow {
 namespace {

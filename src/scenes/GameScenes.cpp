@@ -1,6 +1,5 @@
 #include "scenes/GameScenes.h"
 
-#include "app/Options.h"
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationLanguage.h"
 #include "core/ApplicationManager.h"
@@ -63,7 +62,7 @@ void BuildRoutingScene(const std::string& title, const std::string& buttonLabel,
 
 }  // namespace
 
-void GameScenes::Register(Engine& engine, const Options& options) {
+void GameScenes::Register(Engine& engine, const StartOptions& options) {
     simulation = options.autoplay.has_value();
     engine.AddBeforeFirstSceneHook([] { PlayerData::Load(); });
     engine.RegisterScene("Scene-Init", BuildInitScene);
@@ -84,7 +83,7 @@ void GameScenes::Register(Engine& engine, const Options& options) {
     });
 }
 
-bool GameScenes::Start(Engine& engine, const Options& options) {
+bool GameScenes::Start(Engine& engine, const StartOptions& options) {
     // Content first: a missing or malformed table stops start-up with one line.
     std::string error;
     if (!Unit::LoadGame()) {
@@ -105,6 +104,6 @@ bool GameScenes::Start(Engine& engine, const Options& options) {
     return true;
 }
 
-bool GameScenes::Done(Engine&, const Options&) { return false; }
+bool GameScenes::Done(Engine&, const StartOptions&) { return false; }
 
 }  // namespace meadow

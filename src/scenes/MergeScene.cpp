@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ActionEventDispatcher.h"
+#include "core/AnimalModels.h"
 #include "core/ApplicationLanguage.h"
 #include "core/ApplicationManager.h"
 #include "core/GameActionManager.h"
@@ -25,7 +26,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
-#include "scenes/AnimalModels.h"
 #include "scenes/CoreViews.h"
 #include "scenes/MergeEffects.h"
 

@@ -268,7 +268,7 @@ TEST_F(CoreAppTest, StoredMusicOffStartsSilentAndMuted) {
 // -- Start-up routing ------------------------------------------------------------
 
 TEST_F(CoreAppTest, FirstLaunchOpensTheJumpChallengeAndLaterOnesTheMergeWorld) {
-    Options options;
+    StartOptions options;
     GameScenes::Register(engine, options);
     ASSERT_TRUE(GameScenes::Start(engine, options));
     EXPECT_EQ(engine.activeScene()->name(), "Scene-Init");
@@ -286,7 +286,7 @@ TEST_F(CoreAppTest, FirstLaunchOpensTheJumpChallengeAndLaterOnesTheMergeWorld) {
 
 TEST_F(CoreAppTest, SecondLaunchOpensTheMergeWorld) {
     PlayerPrefs::SetInt("BeginScene", 1);
-    Options options;
+    StartOptions options;
     GameScenes::Register(engine, options);
     ASSERT_TRUE(GameScenes::Start(engine, options));
     Seconds(2.0f);

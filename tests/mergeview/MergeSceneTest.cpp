@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "core/AnimalModels.h"
 #include "core/GameActionManager.h"
 #include "core/PoolEnums.h"
 #include "merge/AnimalBehavior.h"
@@ -21,7 +22,6 @@
 #include "platform/render/Animation.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/TextMesh.h"
-#include "scenes/AnimalModels.h"
 #include "scenes/MergeEffects.h"
 
 namespace meadow {

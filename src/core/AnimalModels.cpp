@@ -1,4 +1,4 @@
-#include "scenes/AnimalModels.h"
+#include "core/AnimalModels.h"
 
 #include <algorithm>
 #include <array>
@@ -728,7 +728,7 @@ GameObject* AnimalModels::BuildModel(GameObject* parent, int level) {
     return Build(kit, parent, level);
 }
 
-AnimalTemplates::Dress AnimalModels::MakeDress() {
+AnimalModels::Dress AnimalModels::MakeDress() {
     auto kit = std::make_shared<Kit>();
     return [kit](GameObject* root, int level) {
         if (!root) {

@@ -4,11 +4,13 @@
 // size), from a chick at level 1 to glowing mythical beasts at the top, with
 // bones named for the animation clips ("Body", "Head", "Tail", "LegFL".."LegBR",
 // "WingL"/"WingR", "EarL"/"EarR") and a level badge over the head. The merge
-// logic's templates (AnimalTemplates) call Dress() on every pooled instance.
+// world's templates call the dress on every pooled instance; the modes and
+// the icons read the looks.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "merge/AnimalTemplates.h"
 #include "platform/engine/Math.h"
 
 namespace meadow {
@@ -49,8 +51,10 @@ public:
 
     // The look of a level (clamped to 1..30).
     static const AnimalLook& Look(int level);
+    // Dresses a pooled root of a level (the merge world's template dress).
+    using Dress = std::function<void(GameObject* root, int level)>;
     // The dress for the merge templates: model, clips, shadow, badge and collider size.
-    static AnimalTemplates::Dress MakeDress();
+    static Dress MakeDress();
     // Just the model (bones and meshes) under `parent`, standing on its origin, facing +z;
     // for scenes that show an animal without its merge logic. Returns the "Model" object.
     static GameObject* BuildModel(GameObject* parent, int level);
