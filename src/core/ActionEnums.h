@@ -25,7 +25,7 @@ struct ActionEnums {
         RefreshUIFlight = 15,
         Count = 16,
     };
-    static constexpr std::array<std::string_view, 16> ActionString{
+    static constexpr auto ActionString = std::to_array<std::string_view>({
         "None",
         "speed_up",
         "update_earning_coins",
@@ -42,7 +42,7 @@ struct ActionEnums {
         "refresh_language",
         "refresh_layout_mission",
         "refresh_ui_flight",
-    };
+    });
     static_assert(ActionString.size() == size_t(ActionID::Count));
     static std::string_view GetActionString(ActionID id) {
         size_t i = size_t(id);
@@ -52,7 +52,7 @@ struct ActionEnums {
 
 struct MissionEnums {
     enum class MissionId { None = 0, OwnItem = 1, Merge = 2, GetBonus = 3, Count = 4 };
-    static constexpr std::array<std::string_view, 4> MissionKey{"none", "own_item", "merge", "get_bonus"};
+    static constexpr auto MissionKey = std::to_array<std::string_view>({"none", "own_item", "merge", "get_bonus"});
     static_assert(MissionKey.size() == size_t(MissionId::Count));
     static std::string_view GetKey(MissionId id) {
         size_t i = size_t(id);

@@ -31,12 +31,13 @@ struct AudioEnums {
     };
     enum class MusicId { None = 0, Background = 1, Background_SpeedUp = 2, ChallengeBackground = 3, Count = 4 };
 
-    static constexpr std::array<std::string_view, 20> SoundNames{
-        "None",    "ExploseGold", "MergeCompleted",    "TapOnCraft", "BoxOpen", "BoxAppear", "TapOnButton",
-        "Backward", "Diamonds",   "Coins",             "Stars",      "LuckyRewardAppear", "button", "coin",
-        "gameOver", "tick",       "rewarded",          "unlock",     "hitCar",  "hitGold"};
-    static constexpr std::array<std::string_view, 4> MusicNames{"None", "Background", "Background_SpeedUp",
-                                                                "ChallengeBackground"};
+    static constexpr auto SoundNames =
+        std::to_array<std::string_view>({"None",      "ExploseGold",       "MergeCompleted", "TapOnCraft", "BoxOpen",
+                                         "BoxAppear", "TapOnButton",       "Backward",       "Diamonds",   "Coins",
+                                         "Stars",     "LuckyRewardAppear", "button",         "coin",       "gameOver",
+                                         "tick",      "rewarded",          "unlock",         "hitCar",     "hitGold"});
+    static constexpr auto MusicNames =
+        std::to_array<std::string_view>({"None", "Background", "Background_SpeedUp", "ChallengeBackground"});
     static_assert(SoundNames.size() == size_t(SoundId::Count));
     static_assert(MusicNames.size() == size_t(MusicId::Count));
 };

@@ -18,7 +18,7 @@ struct CurrencyEnums {
         Count = 5,
     };
 
-    static constexpr std::array<std::string_view, 5> CurrencyString{"Diamonds", "Coca", "Cash", "Ads", "Lock"};
+    static constexpr auto CurrencyString = std::to_array<std::string_view>({"Diamonds", "Coca", "Cash", "Ads", "Lock"});
     static_assert(CurrencyString.size() == static_cast<std::size_t>(CurrencyId::Count));
 
     // Name of an id; "" outside the table.

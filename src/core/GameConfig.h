@@ -88,9 +88,9 @@ struct SceneEnums {
         FlipJump = 8,
         Count = 9,
     };
-    static constexpr std::array<std::string_view, 9> SceneString{
-        "Scene-Empty", "Scene-Dev", "Scene-Init", "Scene-Loading", "Main", "1_GameScene", "CS_Game", "JumpJump",
-        "FlipJump"};
+    static constexpr auto SceneString =
+        std::to_array<std::string_view>({"Scene-Empty", "Scene-Dev", "Scene-Init", "Scene-Loading", "Main",
+                                         "1_GameScene", "CS_Game", "JumpJump", "FlipJump"});
     static_assert(SceneString.size() == size_t(SceneID::Count));
     static std::string_view GetSceneString(SceneID id) {
         size_t i = size_t(id);

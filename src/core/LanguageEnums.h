@@ -24,10 +24,12 @@ public:
     };
 
     // Table code of each id, in id order.
-    static constexpr std::array<std::string_view, 7> LanguageKeys{"zh-CHS", "en", "fr", "de", "ru", "ja", "ko"};
+    static constexpr auto LanguageKeys =
+        std::to_array<std::string_view>({"zh-CHS", "en", "fr", "de", "ru", "ja", "ko"});
     static_assert(LanguageKeys.size() == static_cast<std::size_t>(LanguageId::Count));
-    static constexpr std::array<std::string_view, 7> LanguageNames{"中文",    "English", "Français", "Deutsch",
-                                                                   "Русский", "日本語",  "한국어"};
+    static constexpr auto LanguageNames =
+        std::to_array<std::string_view>({"中文", "English", "Français", "Deutsch", "Русский", "日本語", "한국어"});
+    static_assert(LanguageNames.size() == LanguageKeys.size());
 
     // The code of an id; "en" (and an error line) for a value outside the table.
     static std::string GetLanguageKey(LanguageId id);

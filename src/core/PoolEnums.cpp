@@ -8,17 +8,19 @@
 namespace meadow {
 
 std::string PoolEnums::GetPoolKey(PoolId id) {
-    static constexpr std::array<std::string_view, 16> keys{
-        "none",          "base_item_moving",     "base_item_grid",   "base_item_box",
-        "fx_raise_gold", "fx_explose_firework",  "fx_sunshine",      "fx_item_diamonds",
-        "fx_star_exp",   "fx_item_coins",        "fx_ui_display_speed_up", "mission_layout",
-        "reward_layout", "Trash",                "Fx_item_coins",    "Fx_item_diamonds"};
-    static constexpr std::array<std::string_view, 11> named{"Particle_Boom", "Particle_Move",
-                                                             "Particle_GoldFlash", "Particle_Merge",
-                                                             "Particle_CircleEffect", "Score_Text"};
+    static constexpr auto keys = std::to_array<std::string_view>(
+        {"none", "base_item_moving", "base_item_grid", "base_item_box", "fx_raise_gold", "fx_explose_firework",
+         "fx_sunshine", "fx_item_diamonds", "fx_star_exp", "fx_item_coins", "fx_ui_display_speed_up", "mission_layout",
+         "reward_layout", "Trash", "Fx_item_coins", "Fx_item_diamonds"});
+    static constexpr auto named =
+        std::to_array<std::string_view>({"Particle_Boom", "Particle_Move", "Particle_GoldFlash", "Particle_Merge",
+                                         "Particle_CircleEffect", "Score_Text"});
+    static_assert(keys.size() == size_t(PoolId::Particle_Boom));
+    static_assert(named.size() == size_t(PoolId::A1) - size_t(PoolId::Particle_Boom));
     int v = int(id);
-    if (v >= 0 && v < 16) return std::string(keys[size_t(v)]);
-    if (v >= 16 && v <= 21) return std::string(named[size_t(v - 16)]);
+    if (v >= 0 && v < int(keys.size())) return std::string(keys[size_t(v)]);
+    if (v >= int(PoolId::Particle_Boom) && v < int(PoolId::A1))
+        return std::string(named[size_t(v) - size_t(PoolId::Particle_Boom)]);
     if (v >= 22 && v <= 51) return "A" + std::to_string(v - 21);
     switch (id) {
         case PoolId::Boxapple: return "Boxapple";

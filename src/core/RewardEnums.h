@@ -18,8 +18,8 @@ struct RewardEnums {
         Count = 5,
     };
 
-    static constexpr std::array<std::string_view, 5> RewardString{"X5RewardCoins", "Diamonds", "SpeedUp", "Box",
-                                                                  "Cash"};
+    static constexpr auto RewardString =
+        std::to_array<std::string_view>({"X5RewardCoins", "Diamonds", "SpeedUp", "Box", "Cash"});
     static_assert(RewardString.size() == static_cast<std::size_t>(RewardId::Count));
 
     // Name of an id; "" outside the table.

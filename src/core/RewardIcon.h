@@ -26,7 +26,7 @@ public:
     const std::vector<RewardIconProperty>& Properties() const { return _icons; }
 
     // The icon shapes the UI can draw.
-    static constexpr std::array<std::string_view, 5> KnownIcons{"coin", "diamond", "speed", "box", "cash"};
+    static constexpr auto KnownIcons = std::to_array<std::string_view>({"coin", "diamond", "speed", "box", "cash"});
     static bool IsKnownIcon(std::string_view name);
 
 private:
