@@ -13,9 +13,7 @@ const char* kPlayerLanguage = "PlayerLanguage";
 
 ApplicationLanguage::ApplicationLanguage(Localization* facility) : share_instance(facility) {}
 
-void ApplicationLanguage::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void ApplicationLanguage::OnSingletonAwake() {
     if (!share_instance) share_instance = &Localization::Shared();
     Localization& facility = *share_instance;
     facility.LoadAvailableLanguages();
@@ -33,9 +31,8 @@ void ApplicationLanguage::Awake() {
     if (!facility.CurrentLanguage().empty()) PlayerData::DefaultLanguage = facility.CurrentLanguage();
 }
 
-void ApplicationLanguage::OnDestroy() {
-    if (Instance() == this && share_instance) share_instance->RemoveListener(_listenerToken);
-    Singleton::OnDestroy();
+void ApplicationLanguage::OnSingletonDestroy() {
+    if (share_instance) share_instance->RemoveListener(_listenerToken);
 }
 
 bool ApplicationLanguage::ChangeLanguage(LanguageEnums::LanguageId id) {

@@ -140,8 +140,8 @@ public:
     static inline std::string Text_label_missions;
 
 protected:
-    void Awake() override;
-    void OnDestroy() override;
+    void OnSingletonAwake() override;
+    void OnSingletonDestroy() override;
 
 private:
     Localization::Token _listenerToken = 0;

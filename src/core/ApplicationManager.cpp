@@ -19,18 +19,13 @@
 
 namespace meadow {
 
-void ApplicationManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void ApplicationManager::OnSingletonAwake() {
     InitConfig();
     LoadLevelParameter();
     StartCoroutine(SystemClean());
 }
 
-void ApplicationManager::OnDestroy() {
-    _IsUpdate = false;
-    Singleton::OnDestroy();
-}
+void ApplicationManager::OnSingletonDestroy() { _IsUpdate = false; }
 
 void ApplicationManager::InitConfig() {
     GameConfig::_DefaultNumberBaseActive = 1;
@@ -156,18 +151,13 @@ void ApplicationManager::AlertNoEnoughUnlockLevel() {
     MessageManagerExtension::ShowMessage(this, ApplicationLanguage::Text_des_notEnoughLevel);
 }
 
-void GlobalEffectsData::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void GlobalEffectsData::OnSingletonAwake() {
     if (Engine* e = Engine::Current()) e->targetFrameRate = 60;
     _IsUpdate = true;
     StartCoroutine(SystemClean());
 }
 
-void GlobalEffectsData::OnDestroy() {
-    _IsUpdate = false;
-    Singleton::OnDestroy();
-}
+void GlobalEffectsData::OnSingletonDestroy() { _IsUpdate = false; }
 
 Routine GlobalEffectsData::SystemClean() {
     while (_IsUpdate) co_await WaitForSeconds(60.0f);

@@ -17,8 +17,8 @@ class LevelData;
 
 class ApplicationManager : public Singleton<ApplicationManager> {
 public:
-    void Awake() override;
-    void OnDestroy() override;
+    void OnSingletonAwake() override;
+    void OnSingletonDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -82,8 +82,8 @@ private:
 
 class GlobalEffectsData : public Singleton<GlobalEffectsData> {
 public:
-    void Awake() override;
-    void OnDestroy() override;
+    void OnSingletonAwake() override;
+    void OnSingletonDestroy() override;
     const std::string& AppendFromUnit(double value, int unit, bool needFloat) {
         return _numbers.AppendFromUnit(value, unit, needFloat);
     }

@@ -29,9 +29,7 @@ void RemoveClip(Map& map, int id, const AudioClipPtr& clip) {
 
 }  // namespace
 
-void SoundManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void SoundManager::OnSingletonAwake() {
     if (!_MusicAudioSource) _MusicAudioSource = gameObject()->AddComponent<AudioSource>();
     if (!_SoundAudioSource) _SoundAudioSource = gameObject()->AddComponent<AudioSource>();
     SetStateSound(PlayerPrefs::GetInt("IsSoundOn", 1) == 1);

@@ -29,7 +29,7 @@ struct MusicProperties {
 
 class SoundManager : public Singleton<SoundManager> {
 public:
-    void Awake() override;
+    void OnSingletonAwake() override;
 
     void RegisterSound(const SoundProperties& p);
     void RemoveSound(const SoundProperties& p);

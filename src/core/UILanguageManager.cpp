@@ -187,9 +187,7 @@ GameObject* UILanguageManager::Build(GameObject* parentCanvas) {
     return root;
 }
 
-void UILanguageManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void UILanguageManager::OnSingletonAwake() {
     _refreshToken = ActionManagerExtension::RegisterActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
                                                                 [this](const std::any&) {
                                                                     SelectCurrent();
@@ -202,11 +200,10 @@ void UILanguageManager::Start() {
     if (_ListLanguages.empty()) CreateButtons();
 }
 
-void UILanguageManager::OnDestroy() {
-    if (Instance() == this && _refreshToken)
+void UILanguageManager::OnSingletonDestroy() {
+    if (_refreshToken)
         ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::RefreshLanguage, _refreshToken);
     _refreshToken = {};
-    Singleton::OnDestroy();
 }
 
 void UILanguageManager::CreateButtons() {

@@ -71,9 +71,9 @@ public:
     bool IsEnable = false;
 
 protected:
-    void Awake() override;
+    void OnSingletonAwake() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnSingletonDestroy() override;
 
 private:
     // InstanceId from the language in use.

@@ -23,10 +23,7 @@ void DiamondManager::Start() {
     StartCoroutine(SecondsLoop());
 }
 
-void DiamondManager::OnDestroy() {
-    IsUpdate = false;
-    Singleton::OnDestroy();
-}
+void DiamondManager::OnSingletonDestroy() { IsUpdate = false; }
 
 void DiamondManager::OnApplicationPause(bool paused) {
     if (!paused) RefreshTime();

@@ -13,7 +13,7 @@ public:
     static constexpr int WaitSeconds = 120;
 
     void Start() override;
-    void OnDestroy() override;
+    void OnSingletonDestroy() override;
     void OnApplicationPause(bool paused) override;
 
     void EnableHud() override;

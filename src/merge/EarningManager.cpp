@@ -13,18 +13,15 @@
 
 namespace meadow {
 
-void EarningManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void EarningManager::OnSingletonAwake() {
     _earningToken = ActionManagerExtension::RegisterActionEvent(this, ActionEnums::ActionID::UpdateEarningCoins,
                                                                 [this](const std::any&) { RecomputeBonus(); });
     RecomputeBonus();
 }
 
-void EarningManager::OnDestroy() {
+void EarningManager::OnSingletonDestroy() {
     if (_earningToken && ActionEventDispatcher::Instance())
         ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::UpdateEarningCoins, _earningToken);
-    Singleton::OnDestroy();
 }
 
 void EarningManager::RegisterData(const ItemNodeData* data) {

@@ -16,8 +16,8 @@ namespace meadow {
 
 class EarningManager : public Singleton<EarningManager> {
 public:
-    void Awake() override;
-    void OnDestroy() override;
+    void OnSingletonAwake() override;
+    void OnSingletonDestroy() override;
 
     // Records of the live animals, one per registration.
     void RegisterData(const ItemNodeData* data);

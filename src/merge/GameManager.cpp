@@ -55,9 +55,7 @@ const LevelData& GameManager::Levels() {
     return g && g->_LevelData ? *g->_LevelData : GameTables::Levels();
 }
 
-void GameManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void GameManager::OnSingletonAwake() {
     GameHooks::onPlayerLevelUp = [this] {
         InstanceBaseActive();
         InstanceBase();
@@ -123,17 +121,13 @@ void GameManager::Update() {
     }
 }
 
-void GameManager::OnDestroy() {
-    if (Instance() == this) {
-        GameHooks::onPlayerLevelUp = nullptr;
-        GameHooks::setWorldTouch = nullptr;
-        if (_interactToken && ActionEventDispatcher::Instance())
-            ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::SetStateInteractGame,
-                                                      _interactToken);
-        PlayerData::SaveTotalTimeMultiRewardCoins();
-        PlayerData::SaveTotalTimeFlightMultiRewardCoins();
-    }
-    Singleton::OnDestroy();
+void GameManager::OnSingletonDestroy() {
+    GameHooks::onPlayerLevelUp = nullptr;
+    GameHooks::setWorldTouch = nullptr;
+    if (_interactToken && ActionEventDispatcher::Instance())
+        ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::SetStateInteractGame, _interactToken);
+    PlayerData::SaveTotalTimeMultiRewardCoins();
+    PlayerData::SaveTotalTimeFlightMultiRewardCoins();
 }
 
 void GameManager::OnApplicationPause(bool paused) {

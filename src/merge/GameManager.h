@@ -34,12 +34,12 @@ public:
     static const ItemNodeGroupData& Items();
     static const LevelData& Levels();
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     // The scene start, in order (see the .cpp).
     void Start() override;
     // Taps for the tutorial and the free-offer timer.
     void Update() override;
-    void OnDestroy() override;
+    void OnSingletonDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
 

@@ -21,17 +21,12 @@ namespace meadow {
 
 PoolEnums::PoolId PointManager::GetPoolId(int level) { return PoolEnums::AnimalPool(level); }
 
-void PointManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void PointManager::OnSingletonAwake() {
     MergeLayers::ApplyCollisionTable();
     PlayerData::CollectAnimalLevels = [this](std::vector<int>& out) { CollectLevels(out); };
 }
 
-void PointManager::OnDestroy() {
-    if (Instance() == this) PlayerData::CollectAnimalLevels = nullptr;
-    Singleton::OnDestroy();
-}
+void PointManager::OnSingletonDestroy() { PlayerData::CollectAnimalLevels = nullptr; }
 
 int PointManager::MaxCreatableLevel() const {
     int top = std::min(GameTables::MaxItemLevel, GameManager::Items().GetMaxLevel());

@@ -25,8 +25,8 @@ public:
     static PoolEnums::PoolId GetPoolId(int level);
 
     // Names the layers, writes the collision table and hooks the animal save.
-    void Awake() override;
-    void OnDestroy() override;
+    void OnSingletonAwake() override;
+    void OnSingletonDestroy() override;
 
     // The saved animals, in list order, on freshly chosen points (at most one more than the points).
     void LoadData();

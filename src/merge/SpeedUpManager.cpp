@@ -19,9 +19,7 @@
 
 namespace meadow {
 
-void SpeedUpManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void SpeedUpManager::OnSingletonAwake() {
     PlayerData::TotalTimeSpeedUp = std::clamp(PlayerData::TotalTimeSpeedUp, 0, MaxSeconds);
     if (PlayerData::TotalTimeSpeedUp > 0) {
         IsReadyToUse = true;
@@ -36,12 +34,9 @@ void SpeedUpManager::Awake() {
     StartCoroutine(SecondsLoop());
 }
 
-void SpeedUpManager::OnDestroy() {
-    if (Instance() == this) {
-        IsUpdate = false;
-        PlayerData::SaveTime();
-    }
-    Singleton::OnDestroy();
+void SpeedUpManager::OnSingletonDestroy() {
+    IsUpdate = false;
+    PlayerData::SaveTime();
 }
 
 Routine SpeedUpManager::SecondsLoop() {

@@ -17,8 +17,8 @@ public:
     static constexpr int MaxSeconds = 1800;
 
     // A saved speed-up resumes at once; the seconds loop starts.
-    void Awake() override;
-    void OnDestroy() override;
+    void OnSingletonAwake() override;
+    void OnSingletonDestroy() override;
 
     bool IsEnableSpeedUp() const { return IsReadyToUse; }
     // Adds seconds (clamped to 0..1800) and turns the speed-up on.

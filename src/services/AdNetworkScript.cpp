@@ -16,11 +16,7 @@ AdNetworkScript::AdNetworkScript() {
     testMode = Settings::GetBool("secondaryNetwork.testMode", testMode);
 }
 
-void AdNetworkScript::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
-    _gameId = andGameID;
-}
+void AdNetworkScript::OnSingletonAwake() { _gameId = andGameID; }
 
 bool AdNetworkScript::IsRewardedAdReady(const std::string&) {
     AdKit* kit = AdKit::Get();

@@ -37,7 +37,7 @@ public:
     static inline Event RewardedAdSkipped;
     static inline Event RewardedAdCompleted;
 
-    void Awake() override;
+    void OnSingletonAwake() override;
 
 private:
     std::string _gameId;

@@ -71,9 +71,7 @@ void AdsManager::RunOnce(std::function<void()>& callback) {
     if (fn) fn();
 }
 
-void AdsManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void AdsManager::OnSingletonAwake() {
     _sdk->Initialize(appId);
     Log::Info("show interstitial");
     Log::Info("show interstitial video");

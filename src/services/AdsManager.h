@@ -57,7 +57,7 @@ public:
 
     PrimaryAdSdk& sdk() { return *_sdk; }
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
 

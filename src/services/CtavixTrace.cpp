@@ -74,9 +74,7 @@ std::string CtavixTrace::FilterKey(const std::string& key) {
 // ---------------------------------------------------------------------------
 // Lifecycle
 
-void CtavixTrace::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void CtavixTrace::OnSingletonAwake() {
     appkey_ios = FilterKey(appkey_ios);
     appkey_android = FilterKey(appkey_android);
     if (tavixTrace* bridge = GetTavixTrace()) bridge->Init(this);
@@ -105,10 +103,7 @@ void CtavixTrace::OnApplicationPause(bool paused) {
     if (fn) fn();
 }
 
-void CtavixTrace::OnDestroy() {
-    bool wasInstance = Instance() == this;
-    Singleton::OnDestroy();
-    if (!wasInstance) return;
+void CtavixTrace::OnSingletonDestroy() {
     if (mTrace && mTrace->OnDestroy) mTrace->OnDestroy();
     GameHooks::recordEvent = nullptr;
     GameHooks::recordEventCheckPlayerLv = nullptr;

@@ -69,10 +69,10 @@ public:
     // Keeps only A-Z, a-z and 0-9.
     static std::string FilterKey(const std::string& key);
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
-    void OnDestroy() override;
+    void OnSingletonDestroy() override;
 
 private:
     static void Send(const std::string& key, const EventMap* dic, int count, bool countGiven, bool isUnique);

@@ -50,9 +50,7 @@ VoboAdManager::VoboAdManager() {
 // ---------------------------------------------------------------------------
 // Lifecycle
 
-void VoboAdManager::Awake() {
-    Singleton::Awake();
-    if (IsDestroyed()) return;
+void VoboAdManager::OnSingletonAwake() {
     if (Engine* engine = Engine::Current()) engine->targetFrameRate = targetFrameRate;
     // The house video's look travels with the facade.
     if (!gameObject()->GetComponent<HouseVideoPanel>()) gameObject()->AddComponent<HouseVideoPanel>();
@@ -91,10 +89,7 @@ void VoboAdManager::OnDisable() {
     }
 }
 
-void VoboAdManager::OnDestroy() {
-    bool wasInstance = Instance() == this;
-    Singleton::OnDestroy();
-    if (!wasInstance) return;
+void VoboAdManager::OnSingletonDestroy() {
     // Locations outlive the facade: they must not keep its requests.
     for (auto& [name, request] : _byLocation)
         if (!request.expired()) AdLocation::Get(name)->action = nullptr;

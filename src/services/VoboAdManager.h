@@ -71,11 +71,11 @@ public:
     // Rewarded requests asked for and not settled yet.
     int pendingRequests() const;
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
-    void OnDestroy() override;
+    void OnSingletonDestroy() override;
 
 private:
     struct RewardRequest;

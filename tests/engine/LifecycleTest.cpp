@@ -151,10 +151,18 @@ TEST_F(LifecycleTest, FixedStepRunsOnGameTime) {
 class Manager : public Singleton<Manager> {
 public:
     void Start() override { ++starts; }
+    void OnSingletonAwake() override { ++awakes; }
+    void OnSingletonDestroy() override {
+        ++destroys;
+        registeredWhileDestroyed = Instance() == this;
+    }
     int starts = 0;
+    static inline int awakes = 0, destroys = 0;
+    static inline bool registeredWhileDestroyed = false;
 };
 
 TEST_F(LifecycleTest, SingletonDuplicateDestroysItselfAndFirstStaysRegistered) {
+    Manager::awakes = Manager::destroys = 0;
     Manager* first = GameObject::Create("m1")->AddComponent<Manager>();
     Ref<Manager> second = GameObject::Create("m2")->AddComponent<Manager>();
     EXPECT_FALSE(second);  // gone from the moment it destroyed itself in Awake
@@ -162,8 +170,13 @@ TEST_F(LifecycleTest, SingletonDuplicateDestroysItselfAndFirstStaysRegistered) {
     EXPECT_EQ(Manager::Instance(), first);
     EXPECT_EQ(engine.activeScene()->objectCount(), 1);
     EXPECT_EQ(first->starts, 1);
+    // The copy neither started nor cleaned up after the registered one.
+    EXPECT_EQ(Manager::awakes, 1);
+    EXPECT_EQ(Manager::destroys, 0);
     GameObject::Destroy(first->gameObject());
     engine.Frame(0.01f);
+    EXPECT_EQ(Manager::destroys, 1);
+    EXPECT_TRUE(Manager::registeredWhileDestroyed);
     EXPECT_EQ(Manager::Instance(), nullptr);
 }
 

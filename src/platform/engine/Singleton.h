@@ -5,8 +5,10 @@
 // with _IsPersistent set survives scene loads. Instance() is null while no
 // copy lives, so callers test for presence:
 //     if (auto* sound = SoundManager::Instance()) sound->Play(...);
-// Derived types that override Awake or OnDestroy call the base version first
-// and return from Awake when IsDestroyed() is true.
+// Awake and OnDestroy belong to the base; a manager puts its own start and
+// clean-up into OnSingletonAwake and OnSingletonDestroy, which run on the
+// registered copy only (a second copy never starts, so it has nothing to
+// undo). Instance() is still this copy during OnSingletonDestroy.
 #include <string>
 #include <typeinfo>
 
@@ -38,7 +40,12 @@ public:
     bool _IsPersistent = false;
 
 protected:
-    void Awake() override {
+    // The manager's own Awake, once it is the registered copy.
+    virtual void OnSingletonAwake() {}
+    // The manager's own clean-up, while it is still the registered copy.
+    virtual void OnSingletonDestroy() {}
+
+    void Awake() final {
         if (_instance && _instance != this) {
             Log::Warning(std::string("[Singleton] a second copy destroys itself: ") + gameObject()->name());
             GameObject::Destroy(gameObject());
@@ -46,10 +53,13 @@ protected:
         }
         _instance = static_cast<T*>(this);
         if (_IsPersistent && !transform()->parent()) GameObject::DontDestroyOnLoad(gameObject());
+        OnSingletonAwake();
     }
 
-    void OnDestroy() override {
-        if (_instance == this) _instance = nullptr;
+    void OnDestroy() final {
+        if (_instance != this) return;
+        OnSingletonDestroy();
+        _instance = nullptr;
     }
 
 private:
