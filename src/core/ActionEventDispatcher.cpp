@@ -72,6 +72,13 @@ MissionEventDispatcher* MissionHub() {
 }
 }  // namespace
 
+EventSubscription ActionManagerExtension::SubscribeActionEvent(Component* self, ActionEnums::ActionID id,
+                                                               EventHandler a) {
+    ActionEventDispatcher* d = ActionHub();
+    if (!d) return {};
+    return d->hub().Subscribe(std::string(ActionEnums::GetActionString(id)), self, std::move(a));
+}
+
 EventToken ActionManagerExtension::RegisterActionEvent(Component* self, ActionEnums::ActionID id, EventHandler a) {
     ActionEventDispatcher* d = ActionHub();
     return d ? d->RegisterEvent(id, self, std::move(a)) : EventToken{};
@@ -86,6 +93,15 @@ ActionEventDispatcher* ActionManagerExtension::PostActionEvent(Component*, Actio
                                                                const std::any& param) {
     ActionEventDispatcher* d = ActionHub();
     return d ? d->PostEvent(id, param) : nullptr;
+}
+
+EventSubscription MissionManagerExtension::SubscribeMissionEvent(Component* self, MissionEnums::MissionId id,
+                                                                 EventHandler a) {
+    MissionEventDispatcher* d = MissionHub();
+    if (!d) return {};
+    std::string key(MissionEnums::GetKey(id));
+    Log::Info("[Mission Manager] Register the new event with ID: " + key);
+    return d->hub().Subscribe(key, self, std::move(a));
 }
 
 EventToken MissionManagerExtension::RegisterMissionEvent(Component* self, MissionEnums::MissionId id, EventHandler a) {

@@ -38,12 +38,15 @@ private:
 
 // Calls from any component; the component owns the registration.
 struct ActionManagerExtension {
+    // A registration that ends with the returned subscription (keep it as a member).
+    static EventSubscription SubscribeActionEvent(Component* self, ActionEnums::ActionID id, EventHandler action);
     static EventToken RegisterActionEvent(Component* self, ActionEnums::ActionID id, EventHandler action);
     static ActionEventDispatcher* RemoveActionEvent(Component* self, ActionEnums::ActionID id, EventToken token);
     static ActionEventDispatcher* PostActionEvent(Component* self, ActionEnums::ActionID id, const std::any& param = {});
 };
 
 struct MissionManagerExtension {
+    static EventSubscription SubscribeMissionEvent(Component* self, MissionEnums::MissionId id, EventHandler action);
     static EventToken RegisterMissionEvent(Component* self, MissionEnums::MissionId id, EventHandler action);
     static MissionEventDispatcher* RemoveMissionEvent(Component* self, MissionEnums::MissionId id, EventToken token);
     static MissionEventDispatcher* PostMissionEvent(Component* self, MissionEnums::MissionId id,

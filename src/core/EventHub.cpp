@@ -13,6 +13,39 @@ EventToken EventHub::Register(const std::string& key, Component* owner, EventHan
     return {id};
 }
 
+EventSubscription EventHub::Subscribe(const std::string& key, Component* owner, EventHandler handler) {
+    EventToken token = Register(key, owner, std::move(handler));
+    return EventSubscription(*this, key, token);
+}
+
+EventSubscription::EventSubscription(EventHub& hub, std::string key, EventToken token)
+    : _hub(&hub), _hubAlive(hub._alive), _key(std::move(key)), _token(token) {}
+
+EventSubscription::EventSubscription(EventSubscription&& other) noexcept
+    : _hub(other._hub), _hubAlive(std::move(other._hubAlive)), _key(std::move(other._key)), _token(other._token) {
+    other._hub = nullptr;
+    other._token = {};
+}
+
+EventSubscription& EventSubscription::operator=(EventSubscription&& other) noexcept {
+    if (this == &other) return *this;
+    Reset();
+    _hub = other._hub;
+    _hubAlive = std::move(other._hubAlive);
+    _key = std::move(other._key);
+    _token = other._token;
+    other._hub = nullptr;
+    other._token = {};
+    return *this;
+}
+
+void EventSubscription::Reset() {
+    if (_token && _hub && !_hubAlive.expired()) _hub->Remove(_key, _token);
+    _hub = nullptr;
+    _hubAlive.reset();
+    _token = {};
+}
+
 bool EventHub::Remove(const std::string& key, EventToken token) {
     auto it = _events.find(key);
     if (it == _events.end()) return false;

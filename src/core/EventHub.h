@@ -28,9 +28,36 @@ struct EventToken {
     explicit operator bool() const { return id != 0; }
 };
 
+class EventHub;
+
+// One registration that removes itself: on Reset, when another is assigned
+// over it, or when it is destroyed (as a member, with its component). It never
+// touches a hub that is gone. Empty when the hub was missing.
+class EventSubscription {
+public:
+    EventSubscription() = default;
+    EventSubscription(EventHub& hub, std::string key, EventToken token);
+    EventSubscription(EventSubscription&& other) noexcept;
+    EventSubscription& operator=(EventSubscription&& other) noexcept;
+    EventSubscription(const EventSubscription&) = delete;
+    EventSubscription& operator=(const EventSubscription&) = delete;
+    ~EventSubscription() { Reset(); }
+
+    void Reset();
+    explicit operator bool() const { return bool(_token); }
+
+private:
+    EventHub* _hub = nullptr;
+    std::weak_ptr<void> _hubAlive;
+    std::string _key;
+    EventToken _token;
+};
+
 class EventHub {
 public:
     EventToken Register(const std::string& key, Component* owner, EventHandler handler);
+    // Register, held by the returned subscription.
+    EventSubscription Subscribe(const std::string& key, Component* owner, EventHandler handler);
     // Removes that registration; false when the key or the registration is missing.
     bool Remove(const std::string& key, EventToken token);
     // Removes the last registration of this owner under the key.
@@ -42,6 +69,9 @@ public:
     size_t HandlerCount(const std::string& key) const;
 
 private:
+    friend class EventSubscription;
+    // Expires with the hub, for the subscriptions that outlive it.
+    std::shared_ptr<void> _alive = std::make_shared<char>(0);
     struct Entry {
         uint64_t id;
         bool hasOwner;

@@ -188,22 +188,16 @@ GameObject* UILanguageManager::Build(GameObject* parentCanvas) {
 }
 
 void UILanguageManager::OnSingletonAwake() {
-    _refreshToken = ActionManagerExtension::RegisterActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
-                                                                [this](const std::any&) {
-                                                                    SelectCurrent();
-                                                                    RefreshButtons();
-                                                                    RefreshLanguage();
-                                                                });
+    _refreshSub = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
+                                                               [this](const std::any&) {
+                                                                   SelectCurrent();
+                                                                   RefreshButtons();
+                                                                   RefreshLanguage();
+                                                               });
 }
 
 void UILanguageManager::Start() {
     if (_ListLanguages.empty()) CreateButtons();
-}
-
-void UILanguageManager::OnSingletonDestroy() {
-    if (_refreshToken)
-        ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::RefreshLanguage, _refreshToken);
-    _refreshToken = {};
 }
 
 void UILanguageManager::CreateButtons() {

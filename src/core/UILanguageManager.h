@@ -73,13 +73,12 @@ public:
 protected:
     void OnSingletonAwake() override;
     void Start() override;
-    void OnSingletonDestroy() override;
 
 private:
     // InstanceId from the language in use.
     void SelectCurrent();
 
-    EventToken _refreshToken;
+    EventSubscription _refreshSub;
 };
 
 }  // namespace meadow

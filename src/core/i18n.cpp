@@ -31,11 +31,6 @@ void i18n::Awake() {
     Listen();
 }
 
-void i18n::OnDestroy() {
-    if (_refreshToken) ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::RefreshLanguage, _refreshToken);
-    _refreshToken = {};
-}
-
 void i18n::SetKey(std::string key) {
     m_tag = std::move(key);
     if (m_tag.empty() || !m_text) return;
@@ -44,9 +39,9 @@ void i18n::SetKey(std::string key) {
 }
 
 void i18n::Listen() {
-    if (_refreshToken) return;
-    _refreshToken = ActionManagerExtension::RegisterActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
-                                                                [this](const std::any&) { RefreshText(); });
+    if (_refreshSub) return;
+    _refreshSub = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
+                                                               [this](const std::any&) { RefreshText(); });
 }
 
 void i18n::RefreshText() {

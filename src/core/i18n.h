@@ -37,12 +37,11 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void Listen();
 
-    EventToken _refreshToken;
+    EventSubscription _refreshSub;
 };
 
 }  // namespace meadow

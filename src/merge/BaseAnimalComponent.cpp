@@ -18,20 +18,15 @@ void BaseAnimalComponent::Awake() {
     if (SpeedUpManager* speedUp = SpeedUpManager::Instance()) OnSpeedUp(speedUp->IsEnableSpeedUp());
 }
 
-void BaseAnimalComponent::OnDestroy() {
-    if (_speedUpToken && ActionEventDispatcher::Instance())
-        ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::SpeedUp, _speedUpToken);
-    _speedUpToken = {};
-}
-
 NodeComponent* BaseAnimalComponent::Init(const ItemNodeData* item_node_data) {
     if (EarningManager* earning = EarningManager::Instance()) earning->RegisterData(item_node_data);
     // One subscription per object: a pooled animal is initialised again on every reuse.
-    if (!_speedUpToken)
-        _speedUpToken = ActionManagerExtension::RegisterActionEvent(
-            this, ActionEnums::ActionID::SpeedUp, [this](const std::any& p) {
-                if (const bool* on = std::any_cast<bool>(&p)) OnSpeedUp(*on);
-            });
+    if (!_speedUpSub)
+        _speedUpSub = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::SpeedUp,
+                                                                   [this](const std::any& p) {
+                                                                       if (const bool* on = std::any_cast<bool>(&p))
+                                                                           OnSpeedUp(*on);
+                                                                   });
     return NodeComponent::Init(item_node_data);
 }
 

@@ -16,7 +16,6 @@ public:
 
     // Reads whether a speed-up is running and applies it.
     void Awake() override;
-    void OnDestroy() override;
 
     // Registers the record's rate with the EarningManager and follows the speed-up event.
     NodeComponent* Init(const ItemNodeData* item_node_data) override;
@@ -48,7 +47,7 @@ protected:
     void OnStep();
 
 private:
-    EventToken _speedUpToken;
+    EventSubscription _speedUpSub;
 };
 
 }  // namespace meadow

@@ -14,14 +14,9 @@
 namespace meadow {
 
 void EarningManager::OnSingletonAwake() {
-    _earningToken = ActionManagerExtension::RegisterActionEvent(this, ActionEnums::ActionID::UpdateEarningCoins,
-                                                                [this](const std::any&) { RecomputeBonus(); });
+    _earningSub = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::UpdateEarningCoins,
+                                                               [this](const std::any&) { RecomputeBonus(); });
     RecomputeBonus();
-}
-
-void EarningManager::OnSingletonDestroy() {
-    if (_earningToken && ActionEventDispatcher::Instance())
-        ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::UpdateEarningCoins, _earningToken);
 }
 
 void EarningManager::RegisterData(const ItemNodeData* data) {

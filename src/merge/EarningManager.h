@@ -17,7 +17,6 @@ namespace meadow {
 class EarningManager : public Singleton<EarningManager> {
 public:
     void OnSingletonAwake() override;
-    void OnSingletonDestroy() override;
 
     // Records of the live animals, one per registration.
     void RegisterData(const ItemNodeData* data);
@@ -52,7 +51,7 @@ private:
     int _ProfitUnit = 0;
     double _RealProfitPerSec = 0;
     int _RealProfitUnit = 0;
-    EventToken _earningToken;
+    EventSubscription _earningSub;
 };
 
 }  // namespace meadow

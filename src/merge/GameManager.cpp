@@ -103,10 +103,11 @@ void GameManager::InitFirstEgg() {
 }
 
 void GameManager::RegisterAction() {
-    _interactToken = ActionManagerExtension::RegisterActionEvent(
-        this, ActionEnums::ActionID::SetStateInteractGame, [this](const std::any& p) {
-            if (const bool* on = std::any_cast<bool>(&p)) _IsInteractGame = *on;
-        });
+    _interactSub = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::SetStateInteractGame,
+                                                                [this](const std::any& p) {
+                                                                    if (const bool* on = std::any_cast<bool>(&p))
+                                                                        _IsInteractGame = *on;
+                                                                });
 }
 
 void GameManager::Update() {
@@ -124,8 +125,6 @@ void GameManager::Update() {
 void GameManager::OnSingletonDestroy() {
     GameHooks::onPlayerLevelUp = nullptr;
     GameHooks::setWorldTouch = nullptr;
-    if (_interactToken && ActionEventDispatcher::Instance())
-        ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::SetStateInteractGame, _interactToken);
     PlayerData::SaveTotalTimeMultiRewardCoins();
     PlayerData::SaveTotalTimeFlightMultiRewardCoins();
 }

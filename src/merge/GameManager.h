@@ -143,7 +143,7 @@ private:
     int _mergeDragLevel = 0;
     int _mergeTargetLevel = 0;
     bool _superMergeOpen = false;
-    EventToken _interactToken;
+    EventSubscription _interactSub;
 };
 
 }  // namespace meadow

@@ -16,15 +16,11 @@ namespace meadow {
 void UIDiamondManager::Awake() { MergeViews::diamondShop.Set(this); }
 
 void UIDiamondManager::Start() {
-    _languageToken = ActionManagerExtension::RegisterActionEvent(
-        this, ActionEnums::ActionID::RefreshLanguage, [this](const std::any&) { RefreshLanguage(); });
+    _languageSub = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
+                                                                [this](const std::any&) { RefreshLanguage(); });
 }
 
-void UIDiamondManager::OnDestroy() {
-    if (_languageToken)
-        ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::RefreshLanguage, _languageToken);
-    MergeViews::diamondShop.Clear(this);
-}
+void UIDiamondManager::OnDestroy() { MergeViews::diamondShop.Clear(this); }
 
 void UIDiamondManager::Show() {
     UIPanelFx::Open(_TransformDiamondHud);

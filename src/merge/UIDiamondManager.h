@@ -41,7 +41,7 @@ public:
 
 private:
     void SetLocked(bool locked);
-    EventToken _languageToken;
+    EventSubscription _languageSub;
     bool _locked = false;
 };
 

@@ -98,7 +98,6 @@ void UIGameManager::Update() {
 }
 
 void UIGameManager::OnDestroy() {
-    RemoveEvents();
     if (SpeedUpManager* speedUp = SpeedUpManager::Instance()) {
         speedUp->UnRegisterSpeedUpHub(this);
         speedUp->UnRegisterSpeedUpTime(this);
@@ -111,30 +110,17 @@ void UIGameManager::OnDestroy() {
 
 void UIGameManager::RegisterEvents() {
     using A = ActionEnums::ActionID;
-    _coinsToken = ActionManagerExtension::RegisterActionEvent(this, A::RefreshUICoins,
-                                                              [this](const std::any&) { UpdateTextCoins(false); });
-    _cocaToken = ActionManagerExtension::RegisterActionEvent(this, A::RefreshUICoca,
-                                                             [this](const std::any&) { UpdateTextCoca(false); });
-    _diamondsToken = ActionManagerExtension::RegisterActionEvent(
-        this, A::RefreshUIDiamonds, [this](const std::any&) { UpdateTextDiamonds(false); });
-    _interactToken = ActionManagerExtension::RegisterActionEvent(this, A::SetStateInteractUI, [this](const std::any& p) {
+    _coinsSub = ActionManagerExtension::SubscribeActionEvent(this, A::RefreshUICoins,
+                                                             [this](const std::any&) { UpdateTextCoins(false); });
+    _cocaSub = ActionManagerExtension::SubscribeActionEvent(this, A::RefreshUICoca,
+                                                            [this](const std::any&) { UpdateTextCoca(false); });
+    _diamondsSub = ActionManagerExtension::SubscribeActionEvent(this, A::RefreshUIDiamonds,
+                                                                [this](const std::any&) { UpdateTextDiamonds(false); });
+    _interactSub = ActionManagerExtension::SubscribeActionEvent(this, A::SetStateInteractUI, [this](const std::any& p) {
         if (const bool* on = std::any_cast<bool>(&p)) _IsInteractReady = *on;
     });
-    _languageToken = ActionManagerExtension::RegisterActionEvent(this, A::RefreshLanguage,
-                                                                 [this](const std::any&) { RefreshLanguage(); });
-}
-
-void UIGameManager::RemoveEvents() {
-    using A = ActionEnums::ActionID;
-    auto remove = [this](A id, EventToken& token) {
-        if (token) ActionManagerExtension::RemoveActionEvent(this, id, token);
-        token = {};
-    };
-    remove(A::RefreshUICoins, _coinsToken);
-    remove(A::RefreshUICoca, _cocaToken);
-    remove(A::RefreshUIDiamonds, _diamondsToken);
-    remove(A::SetStateInteractUI, _interactToken);
-    remove(A::RefreshLanguage, _languageToken);
+    _languageSub = ActionManagerExtension::SubscribeActionEvent(this, A::RefreshLanguage,
+                                                                [this](const std::any&) { RefreshLanguage(); });
 }
 
 // ---- counters ----

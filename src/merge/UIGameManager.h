@@ -142,13 +142,12 @@ public:
 
 private:
     void RegisterEvents();
-    void RemoveEvents();
     // The panel buttons' common gate: interaction allowed, then the tap sound.
     bool PanelTap();
     static Vector3 PositionOf(Transform* t);
 
     static inline Ref<UIGameManager> _instance;
-    EventToken _coinsToken, _cocaToken, _diamondsToken, _interactToken, _languageToken;
+    EventSubscription _coinsSub, _cocaSub, _diamondsSub, _interactSub, _languageSub;
     TweenHandle _expTween;
     bool _diamondsPending = false;
     int _lastDiamonds = -1;

@@ -17,15 +17,11 @@ namespace meadow {
 void UIOfflineManager::Awake() { MergeViews::offline.Set(this); }
 
 void UIOfflineManager::Start() {
-    _languageToken = ActionManagerExtension::RegisterActionEvent(
-        this, ActionEnums::ActionID::RefreshLanguage, [this](const std::any&) { RefreshLanguage(); });
+    _languageSub = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
+                                                                [this](const std::any&) { RefreshLanguage(); });
 }
 
-void UIOfflineManager::OnDestroy() {
-    if (_languageToken)
-        ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::RefreshLanguage, _languageToken);
-    MergeViews::offline.Clear(this);
-}
+void UIOfflineManager::OnDestroy() { MergeViews::offline.Clear(this); }
 
 void UIOfflineManager::EnableHud() {
     UIPanelFx::Open(_TransformBonusHud);

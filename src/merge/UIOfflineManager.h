@@ -45,7 +45,7 @@ public:
     bool _IsWatchAds = false;
 
 private:
-    EventToken _languageToken;
+    EventSubscription _languageSub;
 };
 
 }  // namespace meadow

@@ -17,15 +17,11 @@ namespace meadow {
 void UISpeedUpManager::Awake() { MergeViews::speedUp.Set(this); }
 
 void UISpeedUpManager::Start() {
-    _languageToken = ActionManagerExtension::RegisterActionEvent(
-        this, ActionEnums::ActionID::RefreshLanguage, [this](const std::any&) { RefreshLanguage(); });
+    _languageSub = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
+                                                                [this](const std::any&) { RefreshLanguage(); });
 }
 
-void UISpeedUpManager::OnDestroy() {
-    if (_languageToken)
-        ActionManagerExtension::RemoveActionEvent(this, ActionEnums::ActionID::RefreshLanguage, _languageToken);
-    MergeViews::speedUp.Clear(this);
-}
+void UISpeedUpManager::OnDestroy() { MergeViews::speedUp.Clear(this); }
 
 void UISpeedUpManager::Init(int diamondPrice, int seconds) {
     secondsPerPurchase = seconds;

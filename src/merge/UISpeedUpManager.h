@@ -47,7 +47,7 @@ public:
     int secondsPerPurchase = 300;
 
 private:
-    EventToken _languageToken;
+    EventSubscription _languageSub;
 };
 
 }  // namespace meadow

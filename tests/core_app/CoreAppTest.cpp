@@ -76,6 +76,34 @@ TEST_F(CoreAppTest, ActionEventsRunInOrderAndSkipDestroyedOwners) {
     EXPECT_TRUE(hub->hub().HasKey("refresh_ui_coins"));
 }
 
+TEST_F(CoreAppTest, SubscriptionsEndWithTheirHolder) {
+    auto* hub = GameObject::Create("hub")->AddComponent<ActionEventDispatcher>();
+    Listener* a = GameObject::Create("a")->AddComponent<Listener>();
+    int calls = 0;
+    auto count = [&](const std::any&) { ++calls; };
+    const std::string key = "refresh_ui_coins";
+    {
+        EventSubscription held =
+            ActionManagerExtension::SubscribeActionEvent(a, ActionEnums::ActionID::RefreshUICoins, count);
+        EventSubscription moved = std::move(held);  // the move hands the registration over, not a second one
+        EXPECT_FALSE(held);
+        ActionManagerExtension::PostActionEvent(a, ActionEnums::ActionID::RefreshUICoins);
+        EXPECT_EQ(calls, 1);
+        // Assigning over a subscription ends the old registration.
+        moved = ActionManagerExtension::SubscribeActionEvent(a, ActionEnums::ActionID::RefreshUICoins, count);
+        EXPECT_EQ(hub->hub().HandlerCount(key), 1u);
+    }
+    EXPECT_EQ(hub->hub().HandlerCount(key), 0u);
+
+    // One that outlives its hub lets it go without touching it.
+    EventSubscription late =
+        ActionManagerExtension::SubscribeActionEvent(a, ActionEnums::ActionID::RefreshUICoins, count);
+    GameObject::Destroy(hub->gameObject());
+    engine.Frame(0.01f);
+    late.Reset();
+    EXPECT_FALSE(late);
+}
+
 TEST_F(CoreAppTest, PooledOwnerKeepsItsHandlers) {
     GameObject::Create("hub")->AddComponent<ActionEventDispatcher>();
     Pool::Register(3, "listener", [](GameObject* parent) {
