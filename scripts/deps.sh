@@ -12,7 +12,7 @@ packages=(
   libbullet-dev libpugixml-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
-  python3-matplotlib openssl
+  python3-matplotlib openssl libssl-dev
 )
 
 missing=()
