@@ -10,6 +10,8 @@ struct GameHooks {
     static inline std::function<void()> hideBanner;
     static inline std::function<void()> showBanner;
     // Percent of an equipment ability by its key ("multi_reward_coins"), 0 without equipment.
+    // "increase_earn_coins" answers its table value plus the ability's own fixed
+    // extra 1.0 (1.0 with no level bought); the earning registry adds its 1.0 on top.
     static inline std::function<float(const std::string& abilityKey)> equipmentPercent;
     // Tracking of milestones (event name, unique).
     static inline std::function<void(const std::string& key, bool unique)> recordEvent;

@@ -44,7 +44,7 @@ void AnimalBehavior::Init(Transform* focus, int layerNumber) {
     Transform* t = transform();
     t->SetLocalScale(Vector3::Zero());
     BaseAnimalComponent* earning = bac;
-    Tweens::Scale(t, 1.0f, 0.2f)->SetEase(Ease::OutBack)->OnComplete([earning, this] {
+    _scaleIn = Tweens::Scale(t, 1.0f, 0.2f)->SetEase(Ease::OutBack)->OnComplete([earning, this] {
         // The tween dies with the object (and with its return to the pool), so both still live here.
         if (earning) earning->RegisterEarning(GameManager::Items().GetDataItemWithLevel(level));
     });
@@ -53,6 +53,11 @@ void AnimalBehavior::Init(Transform* focus, int layerNumber) {
 void AnimalBehavior::SetState(PlayerState state) {
     ps = state;
     if (machine) machine->TranslateState(int(ps));
+}
+
+void AnimalBehavior::CompleteScaleIn() {
+    if (_scaleIn && _scaleIn->IsActive()) _scaleIn->Complete();
+    _scaleIn.reset();
 }
 
 void AnimalBehavior::StopAnimation() {

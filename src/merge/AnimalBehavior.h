@@ -11,6 +11,7 @@
 #include "merge/PlayerState.h"
 #include "merge/StateMachine.h"
 #include "platform/engine/Component.h"
+#include "platform/tween/Tween.h"
 
 namespace meadow {
 
@@ -37,6 +38,8 @@ public:
     // Stores the state and switches the machine to it at once.
     void SetState(PlayerState state);
     PlayerState GetPlayerState() const { return ps; }
+    // Ends a running scale-in at once with its completion (the payout cycle starts).
+    void CompleteScaleIn();
     // Stops the payout cycle.
     void StopAnimation();
     // Starts an idle timer: phases of 2..4 whole seconds of game time.
@@ -59,6 +62,8 @@ public:
 
 private:
     Routine WaitTime();
+
+    TweenHandle _scaleIn;
 };
 
 }  // namespace meadow

@@ -50,7 +50,7 @@ TweenHandle BaseAnimalComponent::MakeCycleTimer(float stepSeconds) {
     return Tweens::To([this] { return curTime; }, [this](float v) { curTime = v; }, 1.0f, stepSeconds)
         ->SetEase(Ease::Linear)
         ->SetLoops(-1, LoopType::Restart)
-        ->SetTarget(gameObject());
+        ->SetTarget(this);  // not the transform's: a drag stops the walk, never the earning
 }
 
 Vector3 BaseAnimalComponent::FloatingTextPosition() {

@@ -40,6 +40,9 @@ void DragAnimal::OnDisable() {
 
 void DragAnimal::OnDragStart() {
     if (!mAB) return;
+    // The walk and the turn stop; an animal still appearing finishes appearing
+    // first, so its earning starts rather than dying with the tween.
+    mAB->CompleteScaleIn();
     Tweens::Kill(transform());
     mAB->SetState(PlayerState::InDrag);
 }

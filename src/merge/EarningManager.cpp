@@ -47,7 +47,11 @@ void EarningManager::RecomputeSum() {
 }
 
 void EarningManager::RecomputeBonus() {
-    percentPlus = GameHooks::EquipmentPercent("increase_earn_coins") + 1.0f;
+    // The earn ability answers its table value plus its own fixed 1.0; with no
+    // equipment manager running that is the level-0 answer, 1.0.
+    float ability = GameHooks::equipmentPercent ? GameHooks::EquipmentPercent("increase_earn_coins")
+                                                : EarnAbilityWithoutEquipment;
+    percentPlus = ability + 1.0f;
     RecomputeSum();
 }
 

@@ -16,6 +16,10 @@ namespace meadow {
 
 class EarningManager : public Singleton<EarningManager> {
 public:
+    // The earn ability's percent when no equipment manager answers: no level
+    // bought, only the ability's fixed extra 1.0.
+    static constexpr float EarnAbilityWithoutEquipment = 1.0f;
+
     void OnSingletonAwake() override;
 
     // Records of the live animals, one per registration.
@@ -35,13 +39,14 @@ public:
     void GetRealEarning(double& value, int& unit) const;
     // Coins += amount, saved, the coin text refreshed.
     void UpdateEarning(double value, int unit);
-    // Recomputes percentPlus (ability percent + 1.0) and the real rate, refreshes the HUD.
+    // Recomputes percentPlus (ability percent + 1.0, so 2.0 with no level
+    // bought: every payout is three times its record) and the real rate, refreshes the HUD.
     void RecomputeBonus();
     void RefreshHudProfit();
 
     int RegisteredCount() const { return int(_DataInMining.size()); }
 
-    float percentPlus = 1.0f;
+    float percentPlus = 2.0f;
 
 private:
     void RecomputeSum();

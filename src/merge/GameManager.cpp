@@ -544,13 +544,15 @@ void GameManager::InitShowCar() {
     QuickBuyState state;
     state.level = offered;
     state.priceText = MergeText::Amount(price, unit, true);
-    if (isFree && RewardedAds::IsReady()) {
+    // The free state needs the free-egg panel that hands the animal out, and it
+    // ends FreeOfferSeconds after it began however often the offer is refreshed.
+    if (isFree && MergeHooks::openFreeEgg && RewardedAds::IsReady()) {
         state.isFree = true;
         state.tint = FreeTint;
+        if (!_ShowBuyCarAd) Invoke("EndFreeOffer", [this] { EndFreeOffer(); }, FreeOfferSeconds);
         _ShowBuyCarAd = true;
-        CancelInvoke("EndFreeOffer");
-        Invoke("EndFreeOffer", [this] { EndFreeOffer(); }, FreeOfferSeconds);
     } else {
+        CancelInvoke("EndFreeOffer");
         state.tint = PriceTint;
         isFree = false;
         _ShowBuyCarAd = false;
@@ -560,8 +562,8 @@ void GameManager::InitShowCar() {
 
 void GameManager::EndFreeOffer() {
     isFree = false;
-    InitShowCar();
     _ShowBuyCarAd = false;
+    InitShowCar();
 }
 
 void GameManager::MainBuyCar() {

@@ -24,11 +24,17 @@ void OfferTimer::RandomOpen() {
         Invoke("RandomOpen", [this] { RandomOpen(); }, RetrySeconds);
         return;
     }
-    if (Random::Range(0, 2) == 0) {
-        if (MergeHooks::openBonus) MergeHooks::openBonus();
-    } else if (SpeedUpManager* speedUp = SpeedUpManager::Instance()) {
-        speedUp->EnableHud();
-    }
+    // Even odds; a drawn panel that is absent or refuses gives way to the other,
+    // and with neither the timer simply starts again.
+    auto openBonus = [] { return MergeHooks::openBonus && MergeHooks::openBonus(); };
+    auto openSpeedUp = [] {
+        SpeedUpManager* speedUp = SpeedUpManager::Instance();
+        if (speedUp) speedUp->EnableHud();
+        return speedUp != nullptr;
+    };
+    bool bonusFirst = Random::Range(0, 2) == 0;
+    bool opened = bonusFirst ? (openBonus() || openSpeedUp()) : (openSpeedUp() || openBonus());
+    if (!opened) InvokeRandomOpen();
 }
 
 }  // namespace meadow

@@ -2,6 +2,8 @@
 // under an injected press, the physics layers let only equal levels touch, the
 // contact merges at once, a drop puts the animal back, the trash takes it.
 #include "merge/AnimalBehavior.h"
+#include "merge/BaseAnimalComponent.h"
+#include "merge/DragAnimal.h"
 #include "merge/EarningManager.h"
 #include "merge/GameManager.h"
 #include "merge/MergeLayers.h"
@@ -109,6 +111,28 @@ TEST_F(DragMergeTest, TwoTopLevelAnimalsDoNotMergeAndTheDragSnapsBack) {
     Release();
     Frames(2);
     EXPECT_EQ(a->transform()->position(), aStart);
+}
+
+TEST_F(DragMergeTest, ADraggedAnimalKeepsEarningAlsoWhenGrabbedWhileItAppears) {
+    for (bool appearing : {true, false}) {
+        SCOPED_TRACE(appearing ? "grabbed while it appears" : "grabbed standing");
+        ResetEngine();
+        StartWorld();
+        PlayerData::Coins = 0;
+        PlayerData::CoinUnit = 0;
+        AnimalBehavior* a = Create(2, 0);
+        ASSERT_NE(a, nullptr);
+        Frames(appearing ? 3 : 30);
+        EXPECT_EQ(a->transform()->localScale().x < 0.99f, appearing);
+        auto* drag = a->gameObject()->GetComponent<DragAnimal>();
+        drag->OnDragStart();
+        Frames(2);
+        drag->OnDragEnd();
+        EXPECT_NEAR(a->transform()->localScale().x, 1.0f, 1e-4);
+        Run(9);
+        EXPECT_GT(PlayerData::Coins, 0) << "its payout cycle runs";
+        EXPECT_DOUBLE_EQ(EarningManager::Instance()->ProfitPerSec(), 20);
+    }
 }
 
 }  // namespace

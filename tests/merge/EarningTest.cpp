@@ -1,6 +1,7 @@
 // Earning: the payout cycle's rhythm with and without the speed-up, the
 // bonuses applied to a payout, and the registry's sum across merges.
 #include <cmath>
+#include <optional>
 
 #include "core/GameConfig.h"
 #include "core/GameHooks.h"
@@ -50,7 +51,7 @@ TEST_F(EarningTest, AnAnimalPaysEverySecondCycleFasterDuringASpeedUp) {
         PlayerData::Coins = 0;
         PlayerData::CoinUnit = 0;
         PlayerData::TotalTimeSpeedUp = c.speedUp ? 600 : 0;
-        GameHooks::equipmentPercent = [](const std::string&) { return 1.0f; };  // ability level 0
+        // No equipment manager: the earn ability still carries its fixed extra 1.0.
         StartWorld();
         Create(1);  // PerCircleTime 2, 10 coins per second
         times.clear();
@@ -65,7 +66,8 @@ TEST_F(EarningTest, AnAnimalPaysEverySecondCycleFasterDuringASpeedUp) {
 
 TEST_F(EarningTest, BonusesMultiplyAPayout) {
     struct Case {
-        float ability, multi, flight;
+        std::optional<float> ability;  // the earn ability's percent; none: no equipment manager
+        float multi, flight;
         double value;
         int unit;
         double wantValue;
@@ -76,20 +78,24 @@ TEST_F(EarningTest, BonusesMultiplyAPayout) {
         {1.5f, 2, 0, 20, 0, 210, 0},         // 20 × 3.5 × 3
         {1.0f, 0, 2, 20, 0, 180, 0},         // the flight boost
         {1.0f, 0, 0, 500, 0, 1.5, 1},        // 1500 moves to the next unit
-        {0.0f, 0, 0, 20, 0, 40, 0},          // no equipment manager: the fixed extra 1.0 only
+        {std::nullopt, 0, 0, 20, 0, 60, 0},  // no equipment manager: still three times
     };
     StartWorld();
     EarningManager* earning = EarningManager::Instance();
     for (const Case& c : cases) {
-        float ability = c.ability;
-        GameHooks::equipmentPercent = [ability](const std::string&) { return ability; };
+        if (c.ability) {
+            float ability = *c.ability;
+            GameHooks::equipmentPercent = [ability](const std::string&) { return ability; };
+        } else {
+            GameHooks::equipmentPercent = nullptr;
+        }
         Contains::MultiRewardCoins = c.multi;
         Contains::FlightMultiRewardCoins = c.flight;
         earning->RecomputeBonus();
         double v = c.value;
         int u = c.unit;
         earning->GetRealEarning(v, u);
-        EXPECT_NEAR(v, c.wantValue, 1e-9) << c.ability << " " << c.multi << " " << c.flight;
+        EXPECT_NEAR(v, c.wantValue, 1e-9) << c.ability.value_or(-1) << " " << c.multi << " " << c.flight;
         EXPECT_EQ(u, c.wantUnit);
     }
 }

@@ -135,6 +135,26 @@ TEST_F(QuickBuyTest, EveryNinetySecondsTheButtonTurnsFreeForTenSecondsWhenAVideo
     EXPECT_FALSE(hud->button.isFree);
 }
 
+TEST_F(QuickBuyTest, TheFreeStateNeedsItsPanelAndEndsTenSecondsAfterItBegan) {
+    RewardedAds::isReady = [] { return true; };
+    // No free-egg panel: a tap could give nothing, so the button keeps its price.
+    StartWithHud();
+    Run(91);
+    EXPECT_FALSE(game->_ShowBuyCarAd);
+    EXPECT_FALSE(hud->button.isFree);
+
+    // With the panel: offers refreshed during the free state do not make it longer.
+    MergeHooks::openFreeEgg = [] { return true; };
+    Run(90);
+    ASSERT_TRUE(game->_ShowBuyCarAd);
+    for (int i = 0; i < 4; ++i) {
+        Run(3);
+        game->InitShowCar();
+    }
+    EXPECT_FALSE(game->_ShowBuyCarAd) << "12 s after it began";
+    EXPECT_FALSE(hud->button.isFree);
+}
+
 TEST_F(QuickBuyTest, TheHudFollowsTheFieldCounterAndTheProfit) {
     StartWithHud();
     game->SetBoxReward(3);

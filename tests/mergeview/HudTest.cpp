@@ -212,5 +212,32 @@ TEST_F(HudTest, TheOfferTimerOpensAnOfferAfterNinetySeconds) {
     EXPECT_EQ(bonus + int(speedUp->_TransformSpeedUpHud->activeSelf()), 1) << "one offer after 90 s";
 }
 
+TEST_F(HudTest, TheOfferTimerKeepsOfferingWhenABonusPanelIsMissingOrRefuses) {
+    struct Case {
+        const char* name;
+        bool hook;
+    };
+    for (Case c : {Case{"no bonus panel", false}, Case{"the bonus panel refuses", true}}) {
+        SCOPED_TRACE(c.name);
+        MergeHooks::openBonus = nullptr;
+        if (c.hook) MergeHooks::openBonus = [] { return false; };
+        if (!c.hook) {
+            LoadScene();
+        } else {
+            engine->LoadScene("Scene-Dev");
+            Seconds(0.05f);
+        }
+        auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
+        ASSERT_NE(speedUp, nullptr);
+        // Every round the speed-up offer opens, whatever the draw; closing it schedules the next one.
+        for (int round = 0; round < 6; ++round) {
+            Seconds(91);
+            ASSERT_TRUE(speedUp->_TransformSpeedUpHud->activeSelf()) << "round " << round;
+            speedUp->Close();
+            EXPECT_TRUE(OfferTimer::Instance()->IsScheduled());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace meadow
