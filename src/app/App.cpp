@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/CheckData.h"
+#include "app/Recording.h"
+#include "app/RunRecorder.h"
+#include "merge/AutoPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Haptics.h"
 #include "platform/engine/Clock.h"
@@ -26,6 +29,7 @@
 #include "platform/ui/UISystem.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Resources.h"
 #include "scenes/GameScenes.h"
 
 namespace meadow {
@@ -37,6 +41,70 @@ void OnSignal(int) { signalled = 1; }
 
 // What of the command line the game's start needs.
 StartOptions StartOf(const Options& options) { return {options.scene, options.autoplay}; }
+
+constexpr double kBugReportSeconds = 300;
+
+// What a recorded or replayed run needs beside the engine: the recording being
+// made or played, the clock that follows the frames, and the events the game
+// itself injects (compared against the recording on a replay).
+struct RunTape {
+    std::unique_ptr<RunRecorder> recorder;  // --record, and the bug-report ring of a window
+    Recording replay;                       // --replay: the recording played
+    bool replaying = false;
+    std::size_t nextFrame = 0;
+    bool injecting = false;  // window events of a replayed frame are being applied
+    std::vector<RecordedEvent> gameEvents;  // this frame's own events on a replay
+    long divergedAt = -1;
+
+    bool clockByFrames = false;
+    std::int64_t clockStartMs = 0;
+    int clockOffsetMinutes = 0;
+    double clockMs = 0;
+
+    std::int64_t ClockNow() const { return clockStartMs + std::int64_t(clockMs + 0.5); }
+    void AdvanceClock(float dt) {
+        if (!clockByFrames) return;
+        clockMs += double(dt) * 1000.0;
+        Clock::Freeze(ClockNow(), clockOffsetMinutes);
+    }
+};
+
+RunTape* tape = nullptr;
+
+void Record(RecordedEvent::Kind kind, float x = 0, float y = 0) {
+    if (!tape || !tape->recorder) return;
+    RecordedEvent e;
+    e.source = RecordedEvent::Source::Window;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    tape->recorder->Add(e);
+}
+
+std::string CurrentStateDigest() {
+    SaveImage now = TakeSaveImage(DataFolder::Path());
+    return StateDigest(now.prefs, now.animals);
+}
+
+// The options a replay runs with: those of the recorded run, with what only
+// concerns watching it (window, picture, frames) taken from the command line.
+bool ReplayOptions(const Options& command, const Recording& rec, Options& out, std::string& error) {
+    Options recorded;
+    if (!ParseOptions(rec.extraArgs, recorded, error)) return error = "the recorded options: " + error, false;
+    out = recorded;
+    out.recordFile.clear();
+    out.replayFile = command.replayFile;
+    out.dataDir.clear();
+    out.headless = command.headless;
+    out.screenshotFile = command.screenshotFile;
+    out.at = command.at;
+    out.frames = command.frames;
+    out.curveFile = command.curveFile;
+    out.seed = rec.seed;
+    out.width = rec.width;
+    out.height = rec.height;
+    return true;
+}
 
 }  // namespace
 
@@ -55,7 +123,41 @@ int App::Main(int argc, char** argv) {
     return Run(options);
 }
 
-int App::Run(const Options& options) {
+int App::Run(const Options& given) {
+    Options options = given;
+    RunTape runTape;
+    tape = &runTape;
+    struct TapeReset {
+        ~TapeReset() {
+            tape = nullptr;
+            Input::SetObserver(nullptr);
+        }
+    } tapeReset;
+    if (!given.replayFile.empty()) {
+        std::string error;
+        if (!Recording::Read(given.replayFile, runTape.replay, error)) {
+            std::fprintf(stderr, "meadow: %s\n", error.c_str());
+            return 2;
+        }
+        const Recording& rec = runTape.replay;
+        if (rec.build != BuildId()) {
+            std::fprintf(stderr, "meadow: %s was recorded by another build of meadow (%s, this one is %s)\n",
+                         given.replayFile.c_str(), rec.build.c_str(), BuildId().c_str());
+            return 2;
+        }
+        const std::string content = ContentDigest(Resources::Root());
+        if (rec.content != content) {
+            std::fprintf(stderr, "meadow: %s was recorded with other game content (%s, this data is %s)\n",
+                         given.replayFile.c_str(), rec.content.c_str(), content.c_str());
+            return 2;
+        }
+        if (!ReplayOptions(given, rec, options, error)) {
+            std::fprintf(stderr, "meadow: %s: %s\n", given.replayFile.c_str(), error.c_str());
+            return 2;
+        }
+        runTape.replaying = true;
+    }
+
     if (options.checkData) {
         std::vector<std::string> problems = CheckData();
         for (const std::string& p : problems) std::printf("%s\n", p.c_str());
@@ -66,7 +168,7 @@ int App::Run(const Options& options) {
     // A simulation plays on a fresh save of its own unless told where to keep it,
     // so it never touches the player's progress and two runs start alike.
     std::string scratch;
-    if (options.dataDir.empty() && options.autoplay) {
+    if (options.dataDir.empty() && (options.autoplay || runTape.replaying)) {
         char pattern[] = "/tmp/meadow-autoplay-XXXXXX";
         if (char* made = mkdtemp(pattern)) scratch = made;
         DataFolder::SetOverride(scratch);
@@ -83,10 +185,32 @@ int App::Run(const Options& options) {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 
-    Random::InitState(options.seed ? *options.seed : unsigned(std::random_device{}()));
-    // A simulation runs on a calendar of its own, so its save and its waits repeat exactly.
-    if (options.autoplay) Clock::Freeze(1767268800000);  // 01/01/2026 12:00:00 UTC
+    const unsigned seed = options.seed ? *options.seed : unsigned(std::random_device{}());
+    Random::InitState(seed);
+    // A simulation runs on a calendar of its own, so its save and its waits repeat
+    // exactly; every other run keeps the clock in step with its frames, starting
+    // from the wall clock, so what the game reads of the time follows the frames
+    // it ran (and a recording of the run can give the same times again).
+    if (options.autoplay) {
+        Clock::Freeze(runTape.replaying ? runTape.replay.clockStartMs : 1767268800000);  // 01/01/2026 12:00 UTC
+    } else {
+        runTape.clockByFrames = true;
+        runTape.clockStartMs = runTape.replaying ? runTape.replay.clockStartMs : Clock::UtcNowMs();
+        runTape.clockOffsetMinutes =
+            runTape.replaying ? runTape.replay.clockOffsetMinutes : Clock::LocalOffsetMinutes();
+        Clock::Freeze(runTape.clockStartMs, runTape.clockOffsetMinutes);
+    }
     PlayerPrefs::Open();
+    if (runTape.replaying) {
+        std::string error;
+        if (!RestoreSaveImage(runTape.replay.save, DataFolder::Path(), error)) {
+            std::fprintf(stderr, "meadow: %s\n", error.c_str());
+            PlayerPrefs::Close();
+            return 1;
+        }
+    }
+    const SaveImage startingSave =
+        options.recordFile.empty() && options.headless ? SaveImage{} : TakeSaveImage(DataFolder::Path());
 
     Window window;
     bool wantsPicture = !options.screenshotFile.empty();
@@ -100,6 +224,50 @@ int App::Run(const Options& options) {
         window.Open(wo);
     }
     AudioSystem::Open();
+
+    // The recording of this run, and the bug-report ring of a window.
+    const bool ring = !window.isHeadless() && !runTape.replaying;
+    if (!options.recordFile.empty() || ring) {
+        Recording header;
+        header.build = BuildId();
+        header.content = ContentDigest(Resources::Root());
+        header.seed = seed;
+        header.clockStartMs = Clock::UtcNowMs();
+        header.clockOffsetMinutes = Clock::LocalOffsetMinutes();
+        header.width = window.width();
+        header.height = window.height();
+        header.scene = options.scene;
+        header.autoplay = options.autoplay;
+        header.extraArgs = options.args;
+        header.save = startingSave;
+        runTape.recorder = std::make_unique<RunRecorder>(std::move(header));
+        if (!options.recordFile.empty()) {
+            std::string error;
+            if (!runTape.recorder->StartFile(options.recordFile, error)) {
+                std::fprintf(stderr, "meadow: %s\n", error.c_str());
+                AudioSystem::Close();
+                PlayerPrefs::Close();
+                return 2;
+            }
+        }
+        if (ring) runTape.recorder->StartRing(kBugReportSeconds, [] { return TakeSaveImage(DataFolder::Path()); });
+    }
+    if (runTape.recorder || runTape.replaying) {
+        Input::SetObserver([](const InputEvent& e) {
+            if (!tape) return;
+            // A window event comes while the window is pumped (or, on a replay,
+            // while a recorded frame's window events are applied); the rest the
+            // game injected itself.
+            const bool fromWindow =
+                tape->injecting || (!tape->replaying && Window::Current() && Window::Current()->isPumping());
+            const auto source = fromWindow ? RecordedEvent::Source::Window : RecordedEvent::Source::Game;
+            const RecordedEvent r = RecordedEvent::FromInput(e, source);
+            if (tape->recorder) tape->recorder->Add(r);
+            if (tape->replaying && source == RecordedEvent::Source::Game) tape->gameEvents.push_back(r);
+        });
+    }
+    if (!options.curveFile.empty()) AutoPlayer::curveFile = options.curveFile;
+
     long frame = 0;
     int status = 0;
     {
@@ -115,9 +283,27 @@ int App::Run(const Options& options) {
             Camera* cam = Camera::main();
             return cam ? cam->ScreenPointToRay(p) : Ray{{p.x, 1000, p.y}, {0, -1, 0}};
         });
-        window.onQuit = [&] { engine.RequestQuit(); };
-        window.onPause = [&](bool paused) { engine.SendApplicationPause(paused); };
-        window.onFocus = [&](bool focused) { engine.SendApplicationFocus(focused); };
+        if (runTape.replaying) {
+            // The recording decides what happens; the window only shows it and may be closed.
+            window.acceptInput = false;
+            window.onQuit = [&] { engine.RequestQuit(); };
+        } else {
+            window.onQuit = [&] {
+                Record(RecordedEvent::Kind::Quit);
+                engine.RequestQuit();
+            };
+            window.onPause = [&](bool paused) {
+                Record(paused ? RecordedEvent::Kind::Pause : RecordedEvent::Kind::Resume);
+                engine.SendApplicationPause(paused);
+            };
+            window.onFocus = [&](bool focused) {
+                Record(focused ? RecordedEvent::Kind::FocusGained : RecordedEvent::Kind::FocusLost);
+                engine.SendApplicationFocus(focused);
+            };
+            window.onResize = [&](int width, int height) {
+                Record(RecordedEvent::Kind::Resize, float(width), float(height));
+            };
+        }
 
         const StartOptions start = StartOf(options);
         GameScenes::Register(engine, start);
@@ -131,6 +317,27 @@ int App::Run(const Options& options) {
     }
     AudioSystem::Close();
     PlayerPrefs::Save();
+    if (runTape.recorder || runTape.replaying) {
+        // The state the run ended in: what a replay must come to again.
+        const std::string state = CurrentStateDigest();
+        if (runTape.recorder) runTape.recorder->Finish(state);
+        if (runTape.replaying) {
+            const Recording& rec = runTape.replay;
+            if (runTape.divergedAt >= 0)
+                Log::Warning("Replay: the game's own input differed from the recording from frame " +
+                             std::to_string(runTape.divergedAt));
+            if (rec.ended && rec.endState != "-" && runTape.nextFrame == rec.frames.size()) {
+                if (rec.endState != state) {
+                    Log::Error("Replay: the run ended in another state than the recorded one (" + rec.endState + ")");
+                    status = status ? status : 1;
+                } else {
+                    Log::Info("Replay: the run ended in the recorded state");
+                }
+            }
+        }
+        std::printf("state=%s\n", state.c_str());
+        std::fflush(stdout);
+    }
     Log::Info("Meadow stopped after " + std::to_string(frame) + " frames");
     PlayerPrefs::Close();
     if (!scratch.empty()) {
@@ -144,8 +351,12 @@ int App::Run(const Options& options) {
 long App::Loop(Engine& engine, Window& window, const Options& options) {
     const StartOptions start = StartOf(options);
     bool wantsPicture = !options.screenshotFile.empty();
+    const bool replaying = tape && tape->replaying;
+    // A replay without --at shows its last frame: the moment of a bug report.
+    const bool pictureAtEnd = replaying && wantsPicture && options.at <= 0;
     // Headless runs, screenshots and simulations use a fixed frame time, so game
-    // time is the same on every machine; a window runs on real time.
+    // time is the same on every machine; a window runs on real time; a replay on
+    // the times of its recording.
     bool fixedTime = window.isHeadless() || wantsPicture || options.autoplay.has_value();
     long frame = 0;
     window.WaitForNextFrame(0);
@@ -156,17 +367,50 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
         }
         window.PumpEvents();
         if (engine.quitRequested()) break;
-        bool snapshot = Input::GetKeyDown(KeyCode::F12);
-        double dt = fixedTime ? engine.headlessFrameTime
-                              : window.WaitForNextFrame(window.isHeadless() ? 0 : engine.targetFrameRate);
+        double dt = 0;
+        if (replaying) {
+            if (tape->nextFrame >= tape->replay.frames.size()) break;
+            const RecordedFrame& recorded = tape->replay.frames[tape->nextFrame];
+            ApplyRecordedEvents(engine, window, recorded);
+            dt = recorded.dt;
+            if (!window.isHeadless() && !wantsPicture) window.WaitForNextFrame(engine.targetFrameRate);
+        } else {
+            dt = fixedTime ? engine.headlessFrameTime
+                           : window.WaitForNextFrame(window.isHeadless() ? 0 : engine.targetFrameRate);
+        }
+        if (engine.quitRequested()) break;
+        bool snapshot = !replaying && Input::GetKeyDown(KeyCode::F12);
+        if (tape) {
+            if (tape->recorder) tape->recorder->BeginFrame(float(dt), Clock::UtcNowMs());
+            tape->AdvanceClock(float(dt));
+        }
         RenderSettings::screenShake = Haptics::CurrentShake(Time::realtimeSinceStartup());
         engine.Frame(float(dt));
         ++frame;
-        if (snapshot) {
-            std::string path = DataFolder::Path() + "/screenshot-" + std::to_string(Clock::UtcNowMs()) + ".png";
-            if (window.Screenshot(path)) Log::Info("Screenshot written to " + path);
+        if (replaying) {
+            const RecordedFrame& recorded = tape->replay.frames[tape->nextFrame++];
+            if (tape->divergedAt < 0) {
+                std::vector<RecordedEvent> expected;
+                for (const RecordedEvent& e : recorded.events)
+                    if (e.source == RecordedEvent::Source::Game) expected.push_back(e);
+                if (expected != tape->gameEvents) tape->divergedAt = frame - 1;
+            }
+            tape->gameEvents.clear();
         }
-        if (wantsPicture && Time::time() + 1e-6 >= options.at) {
+        if (snapshot) {
+            const std::string stamp = std::to_string(Clock::UtcNowMs());
+            std::string path = DataFolder::Path() + "/screenshot-" + stamp + ".png";
+            if (window.Screenshot(path)) Log::Info("Screenshot written to " + path);
+            if (tape && tape->recorder) {
+                std::string error;
+                const std::string report = DataFolder::Path() + "/bugreport-" + stamp + ".meadowrec";
+                if (tape->recorder->BugReport().Write(report, error))
+                    Log::Info("Bug report written to " + report + " (meadow --replay " + report + ")");
+                else
+                    Log::Error("Bug report: " + error);
+            }
+        }
+        if (wantsPicture && !pictureAtEnd && Time::time() + 1e-6 >= options.at) {
             if (window.Screenshot(options.screenshotFile)) Log::Info("Screenshot written to " + options.screenshotFile);
             break;
         }
@@ -174,7 +418,31 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
         window.SwapBuffers();
         if (options.frames && frame >= *options.frames) break;
     }
+    if (pictureAtEnd) {
+        if (window.Screenshot(options.screenshotFile)) Log::Info("Screenshot written to " + options.screenshotFile);
+    }
     return frame;
+}
+
+void App::ApplyRecordedEvents(Engine& engine, Window& window, const RecordedFrame& recorded) {
+    tape->injecting = true;
+    for (const RecordedEvent& e : recorded.events) {
+        if (e.source != RecordedEvent::Source::Window) continue;
+        if (e.IsInput()) {
+            Input::Inject(e.AsInput());
+            continue;
+        }
+        switch (e.kind) {
+            case RecordedEvent::Kind::Pause: engine.SendApplicationPause(true); break;
+            case RecordedEvent::Kind::Resume: engine.SendApplicationPause(false); break;
+            case RecordedEvent::Kind::FocusGained: engine.SendApplicationFocus(true); break;
+            case RecordedEvent::Kind::FocusLost: engine.SendApplicationFocus(false); break;
+            case RecordedEvent::Kind::Quit: engine.RequestQuit(); break;
+            case RecordedEvent::Kind::Resize: window.SetSize(int(e.x), int(e.y)); break;
+            default: break;
+        }
+    }
+    tape->injecting = false;
 }
 
 }  // namespace meadow

@@ -17,6 +17,8 @@ public:
 private:
     // Runs frames until a way out; returns how many ran.
     static long Loop(class Engine& engine, class Window& window, const Options& options);
+    // A replayed frame's window events: input, pause, focus, quit and resizes.
+    static void ApplyRecordedEvents(class Engine& engine, class Window& window, const struct RecordedFrame& frame);
 };
 
 }  // namespace meadow

@@ -36,10 +36,14 @@ const char* UsageText() {
            "  --autoplay SECONDS    let the built-in player play for that many game seconds\n"
            "  --size WxH            window size in pixels (default: fit the screen, 9:16)\n"
            "  --check-data          validate every content file of data/ and exit\n"
+           "  --record FILE         record the run (save, seed, clock, every input) into FILE\n"
+           "  --replay FILE         play a recording back frame for frame (with --headless: at full speed)\n"
+           "  --curve FILE.csv      with --autoplay: write the economy every game minute as CSV\n"
            "  --help                show this text\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    o.args = args;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -94,11 +98,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return error = "--size needs WIDTHxHEIGHT in pixels, got '" + v + "'", false;
             o.width = int(w);
             o.height = int(h);
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return false;
+            if (o.recordFile.empty()) return error = "--record needs a file", false;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return false;
+            if (o.replayFile.empty()) return error = "--replay needs a file", false;
+        } else if (a == "--curve") {
+            if (!value(o.curveFile)) return false;
+            if (o.curveFile.empty()) return error = "--curve needs a file", false;
         } else {
             error = "unknown option '" + a + "' (see meadow --help)";
             return false;
         }
     }
+    if (!o.recordFile.empty() && !o.replayFile.empty()) return error = "--record and --replay do not go together", false;
+    if (!o.curveFile.empty() && !o.autoplay) return error = "--curve goes with --autoplay", false;
     return true;
 }
 

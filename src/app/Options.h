@@ -18,6 +18,10 @@ struct Options {
     double at = 0;                     // game seconds
     std::optional<double> autoplay;    // play with the built-in player for this many game seconds
     int width = 0, height = 0;         // window size; 0 = fit the screen
+    std::string recordFile;            // write a recording of the run here
+    std::string replayFile;            // play a recording back
+    std::string curveFile;             // with autoplay: one CSV row of the economy a game minute
+    std::vector<std::string> args;     // the command line as given (a recording keeps it)
 };
 
 // Parses argv; on a bad option returns false with one line in `error`.

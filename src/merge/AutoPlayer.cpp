@@ -1,6 +1,8 @@
 #include "merge/AutoPlayer.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include "core/ApplicationManager.h"
@@ -17,11 +19,13 @@
 #include "merge/RewardedAds.h"
 #include "merge/SpeedUpManager.h"
 #include "merge/TouchBox.h"
+#include "services/VoboAdManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 
@@ -53,6 +57,7 @@ AutoPlayer* AutoPlayer::Attach(double seconds) {
 }
 
 AutoPlayer::~AutoPlayer() {
+    if (_curve) std::fclose(_curve);
     if (_hook)
         if (Engine* e = Engine::Current()) e->RemoveSystem(_hook.get());
 }
@@ -64,6 +69,40 @@ void AutoPlayer::Awake() {
             std::fflush(stdout);
         };
     _hook = std::make_unique<FrameHook>(this);
+    if (!curveFile.empty()) {
+        _curve = std::fopen(curveFile.c_str(), "w");
+        if (_curve) {
+            std::fprintf(_curve, "%s\n", CurveHeader());
+            std::fflush(_curve);
+        } else {
+            Log::Error("Cannot write the curve file " + curveFile);
+        }
+    }
+}
+
+const char* AutoPlayer::CurveHeader() {
+    return "t,coins,diamonds,coca,profit_per_s,level,highest,animals,purchases,merges,videos";
+}
+
+std::string AutoPlayer::CurveRow() {
+    // Amounts as plain numbers, so plotting tools read them (a double holds every unit the game reaches).
+    auto plain = [](double value, int unit) {
+        const double v = value * std::pow(1000.0, unit);
+        return std::isfinite(v) ? v : std::numeric_limits<double>::max();
+    };
+    const EarningManager* earning = EarningManager::Instance();
+    const int videos = VoboAdManager::Instance() ? VoboAdManager::Instance()->rewardedCompleted : 0;
+    char row[320];
+    std::snprintf(row, sizeof row, "%.0f,%.6g,%d,%.6g,%.6g,%d,%d,%d,%d,%d,%d", Time::timeAsDouble(),
+                  plain(PlayerData::Coins, PlayerData::CoinUnit), PlayerData::Diamonds,
+                  plain(PlayerData::Coca, PlayerData::CocaUnit),
+                  earning ? plain(earning->RealProfitPerSec(), earning->RealProfitUnit()) : 0.0, PlayerData::Level,
+                  PlayerData::LastLevelUnlocked, PointManager::Instance() ? PointManager::Instance()->AnimalCount() : 0,
+                  purchases - _rowPurchases, merges - _rowMerges, videos - _rowVideos);
+    _rowPurchases = purchases;
+    _rowMerges = merges;
+    _rowVideos = videos;
+    return row;
 }
 
 void AutoPlayer::OnEnable() {
@@ -106,6 +145,10 @@ void AutoPlayer::Think() {
     if (driveClock && _clockBaseMs) Clock::Freeze(_clockBaseMs + int64_t(now * 1000.0));
     while (now + 1e-6 >= _nextSummary) {
         output(Summary());
+        if (_curve) {
+            std::fprintf(_curve, "%s\n", CurveRow().c_str());
+            std::fflush(_curve);
+        }
         _nextSummary += 60;
     }
     if (seconds > 0 && now + 1e-6 >= seconds) {

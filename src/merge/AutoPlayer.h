@@ -9,6 +9,7 @@
 // fixed seed repeats exactly. Every game minute it prints
 //   t=<game seconds> coins=<amount> profit=<amount>/s level=<n> highest=<n> animals=<n>
 // and when the time is up it asks the engine to quit.
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,12 @@ public:
     std::function<void(const std::string&)> output;
     // Runs the UTC clock on game time, so waits on the clock repeat exactly.
     bool driveClock = true;
+    // With a file name, one CSV row of the economy a game minute beside the
+    // summary line (--curve): the time, the balances, the profit per second,
+    // the player level, the highest animal level, the animals on the field and
+    // the purchases, merges and videos of that minute.
+    static inline std::string curveFile;
+    static const char* CurveHeader();
 
     // Makes a persistent object with an AutoPlayer in the active scene.
     static AutoPlayer* Attach(double seconds);
@@ -50,6 +57,8 @@ public:
     void Think();
     // The summary line for now.
     std::string Summary() const;
+    // The CSV row for now; the counts are those since the previous row.
+    std::string CurveRow();
 
 private:
     class FrameHook;
@@ -74,6 +83,8 @@ private:
     double _nextTap = 0;
     int64_t _clockBaseMs = 0;
     bool _finished = false;
+    std::FILE* _curve = nullptr;
+    int _rowPurchases = 0, _rowMerges = 0, _rowVideos = 0;
     bool _askedOfflineAd = false;
 };
 

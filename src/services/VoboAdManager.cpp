@@ -182,6 +182,7 @@ int VoboAdManager::pendingRequests() const {
 }
 
 void VoboAdManager::OnRewardedAdCompleted(int network, AdLocation* location) {
+    ++rewardedCompleted;
     CtavixTrace::RecordEvent("total_reward" + tavixTrace::Clean(PlayerData::ad_network), 1, false);
     Notify(2);
     if (!location) return;

@@ -44,6 +44,8 @@ public:
     int intersInterval = 0;
     int intersIntervalMax = 10;
     AD_FINISH_STATE adsFinishListerner;
+    // Rewarded videos watched to the end in this run (figures of simulations).
+    int rewardedCompleted = 0;
 
     // Rewarded videos. The actions run in the frame loop, bound to the scene
     // active now; the overload with an owner also drops them once it is gone.

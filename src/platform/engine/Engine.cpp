@@ -15,11 +15,6 @@ namespace {
 
 Engine* current = nullptr;
 
-double WallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 enum ListId { FixedList = 0, UpdateList = 1, LateList = 2 };
 
 }  // namespace
@@ -27,7 +22,6 @@ enum ListId { FixedList = 0, UpdateList = 1, LateList = 2 };
 Engine::Engine() {
     if (current) Log::Error("A second Engine was made while one exists; the newest one is current");
     current = this;
-    _startRealSeconds = WallSeconds();
     _active = std::make_unique<Scene>("");
     _persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     Input::Reset();
@@ -59,6 +53,9 @@ size_t Engine::updateCount() const {
 void Engine::Frame(float realDeltaSeconds) {
     _inFrame = true;
     float dt = std::clamp(realDeltaSeconds, 0.0f, _maximumDeltaTime);
+    // Real time is the sum of the frame times as given (before the clamp), so it
+    // follows the frames the run really had, the same way on every replay.
+    _realTime += std::max(0.0, double(realDeltaSeconds));
     _unscaledDeltaTime = dt;
     _deltaTime = dt * _timeScale;
     _time += _deltaTime;

@@ -175,7 +175,7 @@ private:
     float _timeScale = 1, _fixedDeltaTime = 0.02f, _maximumDeltaTime = 1.0f / 3.0f;
     int64_t _frameCount = 0;
     bool _inFixedStep = false;
-    double _startRealSeconds = 0;
+    double _realTime = 0;  // seconds: the frame times given to Frame, summed
 
     std::unique_ptr<Scene> _active;
     std::unique_ptr<Scene> _persistent;

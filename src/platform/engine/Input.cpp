@@ -17,6 +17,15 @@ InputState& S() {
     return s;
 }
 
+std::function<void(const InputEvent&)>& Observer() {
+    static std::function<void(const InputEvent&)> observer;
+    return observer;
+}
+
+void Observe(InputEvent::Kind kind, Vector2 position, KeyCode key = KeyCode::None) {
+    if (auto& observer = Observer()) observer(InputEvent{kind, position, key});
+}
+
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
@@ -32,6 +41,7 @@ bool Input::IsPointerOverUI() { return S().overUI; }
 void Input::SetPointerOverUI(bool over) { S().overUI = over; }
 
 void Input::InjectPointerDown(Vector2 p) {
+    Observe(InputEvent::Kind::PointerDown, p);
     InputState& s = S();
     s.position = p;
     if (s.held) return;  // one pointer: a second finger is ignored
@@ -40,9 +50,13 @@ void Input::InjectPointerDown(Vector2 p) {
     s.overUI = false;
 }
 
-void Input::InjectPointerMove(Vector2 p) { S().position = p; }
+void Input::InjectPointerMove(Vector2 p) {
+    Observe(InputEvent::Kind::PointerMove, p);
+    S().position = p;
+}
 
 void Input::InjectPointerUp(Vector2 p) {
+    Observe(InputEvent::Kind::PointerUp, p);
     InputState& s = S();
     s.position = p;
     if (!s.held) return;
@@ -51,6 +65,7 @@ void Input::InjectPointerUp(Vector2 p) {
 }
 
 void Input::InjectKeyDown(KeyCode key) {
+    Observe(InputEvent::Kind::KeyDown, {}, key);
     InputState& s = S();
     if (s.keyHeld[int(key)]) return;  // key repeat
     s.keyHeld[int(key)] = true;
@@ -58,10 +73,23 @@ void Input::InjectKeyDown(KeyCode key) {
 }
 
 void Input::InjectKeyUp(KeyCode key) {
+    Observe(InputEvent::Kind::KeyUp, {}, key);
     InputState& s = S();
     if (!s.keyHeld[int(key)]) return;
     s.keyHeld[int(key)] = false;
     s.keyUp[int(key)] = true;
+}
+
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) { Observer() = std::move(observer); }
+
+void Input::Inject(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::PointerDown: InjectPointerDown(e.position); break;
+        case InputEvent::Kind::PointerMove: InjectPointerMove(e.position); break;
+        case InputEvent::Kind::PointerUp: InjectPointerUp(e.position); break;
+        case InputEvent::Kind::KeyDown: InjectKeyDown(e.key); break;
+        case InputEvent::Kind::KeyUp: InjectKeyUp(e.key); break;
+    }
 }
 
 void Input::EndFrame() {

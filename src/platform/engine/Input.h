@@ -2,11 +2,22 @@
 // Input: the state of the one pointer (mouse button or one finger) and of the
 // keys, sampled once per frame by the platform and readable by every
 // component. Tests inject the same events a window would.
+#include <cstdint>
+#include <functional>
+
 #include "platform/engine/Math.h"
 
 namespace meadow {
 
 enum class KeyCode { None, Space, LeftShift, Escape, F12, Return, Backspace, Left, Right, Up, Down, Count };
+
+// One injected event, as it reached the input state (recorded runs keep these).
+struct InputEvent {
+    enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    Kind kind = Kind::PointerMove;
+    Vector2 position;            // pointer events
+    KeyCode key = KeyCode::None; // key events
+};
 
 class Input {
 public:
@@ -32,6 +43,11 @@ public:
     static void InjectPointerUp(Vector2 position);
     static void InjectKeyDown(KeyCode key);
     static void InjectKeyUp(KeyCode key);
+
+    // Sees every injected event before it is applied (one observer; null removes it).
+    static void SetObserver(std::function<void(const InputEvent&)> observer);
+    // Applies a recorded event as its injection did.
+    static void Inject(const InputEvent& event);
 
     // Clears the this-frame flags; the engine calls it at the end of each frame.
     static void EndFrame();

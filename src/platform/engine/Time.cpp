@@ -1,17 +1,9 @@
 #include "platform/engine/Time.h"
 
-#include <chrono>
-
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace meadow {
-namespace {
-double WallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
 
 float Time::deltaTime() {
     Engine* e = Engine::Current();
@@ -30,7 +22,7 @@ float Time::unscaledTime() { return float(unscaledTimeAsDouble()); }
 double Time::unscaledTimeAsDouble() { return Engine::Current() ? Engine::Current()->_unscaledTime : 0; }
 float Time::realtimeSinceStartup() {
     Engine* e = Engine::Current();
-    return e ? float(WallSeconds() - e->_startRealSeconds) : 0;
+    return e ? float(e->_realTime) : 0;
 }
 int64_t Time::frameCount() { return Engine::Current() ? Engine::Current()->_frameCount : 0; }
 float Time::fixedDeltaTime() { return Engine::Current() ? Engine::Current()->_fixedDeltaTime : 0.02f; }

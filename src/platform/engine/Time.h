@@ -15,7 +15,9 @@ public:
     static double timeAsDouble();
     static float unscaledTime();
     static double unscaledTimeAsDouble();
-    // Wall seconds since the engine started (real even in headless runs).
+    // Real seconds since the engine started: the frame times given to the
+    // engine, summed before any clamp (a window's real frame times; a headless
+    // run's fixed ones), so a replay of the same frames reads the same times.
     static float realtimeSinceStartup();
     static int64_t frameCount();
     static float fixedDeltaTime();

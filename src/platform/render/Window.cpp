@@ -205,7 +205,11 @@ void Window::SetSize(int width, int height) {
 void Window::PumpEvents() {
     if (!_videoInit) return;
     SDL_Event e;
+    _pumping = true;
     while (SDL_PollEvent(&e)) {
+        if (!acceptInput && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                             e.type == SDL_MOUSEMOTION || e.type == SDL_KEYDOWN || e.type == SDL_KEYUP))
+            continue;
         switch (e.type) {
             case SDL_QUIT:
                 if (onQuit) onQuit();
@@ -277,6 +281,7 @@ void Window::PumpEvents() {
             default: break;
         }
     }
+    _pumping = false;
 }
 
 void Window::DestroySceneTarget() {

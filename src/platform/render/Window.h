@@ -63,6 +63,11 @@ public:
 
     // Reads every pending event: pointer and keys go to Input, the rest to the callbacks below.
     void PumpEvents();
+    // While false, pointer and key events are read and dropped (a replay shows the
+    // recorded input, not the live one).
+    bool acceptInput = true;
+    // True while PumpEvents runs (input arriving now comes from the window).
+    bool isPumping() const { return _pumping; }
     std::function<void()> onQuit;                   // close button / quit request
     std::function<void(bool paused)> onPause;       // minimised (true) / restored (false)
     std::function<void(bool focused)> onFocus;      // keyboard focus gained / lost
@@ -97,6 +102,7 @@ private:
     bool _videoInit = false;
     bool _minimised = false;
     bool _frameOpen = false;
+    bool _pumping = false;
     int _width = 0, _height = 0;
     int _drawableWidth = 0, _drawableHeight = 0;
     int _samples = 0;

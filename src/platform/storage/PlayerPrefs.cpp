@@ -14,6 +14,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <algorithm>
 #include <unordered_map>
 #include <variant>
 
@@ -571,6 +572,29 @@ bool PlayerPrefs::Save() {
         return false;
     }
     return ok;
+}
+
+std::vector<PrefsEntry> PlayerPrefs::Entries() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::vector<PrefsEntry> entries;
+    entries.reserve(s.cache.size());
+    for (const auto& [key, entry] : s.cache) {
+        PrefsEntry& e = entries.emplace_back();
+        e.key = key;
+        if (const int* i = std::get_if<int>(&entry.value)) {
+            e.type = PrefsEntry::Type::Int;
+            e.intValue = *i;
+        } else if (const float* f = std::get_if<float>(&entry.value)) {
+            e.type = PrefsEntry::Type::Float;
+            e.floatValue = *f;
+        } else {
+            e.type = PrefsEntry::Type::String;
+            e.text = std::get<std::string>(entry.value);
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const PrefsEntry& a, const PrefsEntry& b) { return a.key < b.key; });
+    return entries;
 }
 
 }  // namespace meadow

@@ -7,8 +7,19 @@
 // background checkpoint ran); the file itself stays consistent either way.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace meadow {
+
+// One stored value with its type (a copy, for snapshots of the whole store).
+struct PrefsEntry {
+    enum class Type { Int, Float, String };
+    std::string key;
+    Type type = Type::Int;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string text;
+};
 
 class PlayerPrefs {
 public:
@@ -39,6 +50,9 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+
+    // Every stored value, sorted by key.
+    static std::vector<PrefsEntry> Entries();
 
     // Flush: syncs everything committed so far to the disk (power-loss safe).
     // Costs a few milliseconds; call it on pause and quit, not every frame.
