@@ -88,7 +88,8 @@ TEST_F(ReplayCommandTest, AWindowedRunReplaysToTheSameStateAndPicture) {
 // A person's input (taps along the bottom of the screen, where the buttons
 // are) replays to one state, and that state is not the one without the taps.
 TEST_F(ReplayCommandTest, APersonsTapsReplayAlikeAndMatter) {
-    const Outcome seed = Meadow("--record " + Path("base.rec") + " --headless --frames 1 --scene Scene-Dev --size 270x480");
+    const Outcome seed = Meadow("--record " + Path("base.rec") + " --data-dir " + Path("save") +
+                                " --headless --frames 1 --scene Scene-Dev --size 270x480");
     ASSERT_EQ(seed.status, 0) << seed.err;
     Recording base;
     std::string error;
@@ -117,7 +118,7 @@ TEST_F(ReplayCommandTest, APersonsTapsReplayAlikeAndMatter) {
 }
 
 TEST_F(ReplayCommandTest, RecordingsOfOtherBuildsContentOrDamagedAreRefused) {
-    ASSERT_EQ(Meadow("--record " + Path("r.rec") + " --headless --frames 3").status, 0);
+    ASSERT_EQ(Meadow("--record " + Path("r.rec") + " --data-dir " + Path("save") + " --headless --frames 3").status, 0);
     Recording rec;
     std::string error;
     ASSERT_TRUE(Recording::Read(Path("r.rec"), rec, error)) << error;
