@@ -6,15 +6,16 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ObjectRegistry.h"
 #include "platform/input/PointerRay.h"
 #include "platform/physics/Collider.h"
 
 namespace meadow {
 namespace {
 
-std::vector<TouchDrag*>& Dragging() {
-    static std::vector<TouchDrag*> list;
-    return list;
+ObjectRegistry<TouchDrag>& Dragging() {
+    static ObjectRegistry<TouchDrag> drags;
+    return drags;
 }
 
 }  // namespace
@@ -38,13 +39,10 @@ void TouchDrag::Event::Invoke(const Gesture& gesture) const {
         if (*handler) (*handler)(gesture);
 }
 
-TouchDrag::~TouchDrag() {
-    auto& list = Dragging();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+TouchDrag::~TouchDrag() { Dragging().Remove(this); }
 
 bool TouchDrag::AnyDragging() {
-    for (TouchDrag* d : Dragging())
+    for (TouchDrag* d : Dragging().items())
         if (!d->IsDestroyed()) return true;
     return false;
 }
@@ -77,7 +75,7 @@ void TouchDrag::TryBegin() {
     if (!hit || !Owns(hit->collider)) return;
     _dragging = true;
     _planeY = transform()->position().y;
-    Dragging().push_back(this);
+    Dragging().Add(this);
     onDragStart.Invoke(Make(pointer));
 }
 
@@ -96,8 +94,7 @@ void TouchDrag::MoveTo(Vector2 screen) {
 void TouchDrag::EndDrag() {
     if (!_dragging) return;
     _dragging = false;
-    auto& list = Dragging();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    Dragging().Remove(this);
     onDragEnd.Invoke(Make(Input::mousePosition()));
 }
 

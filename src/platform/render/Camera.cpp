@@ -4,33 +4,28 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectRegistry.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Screen.h"
 
 namespace meadow {
 
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
+ObjectRegistry<Camera>& Enabled() {
+    static ObjectRegistry<Camera> cameras;
     return cameras;
 }
 }  // namespace
 
 Camera::~Camera() { OnDisable(); }
 
-void Camera::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
+void Camera::OnEnable() { Enabled().Add(this); }
 
-void Camera::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void Camera::OnDisable() { Enabled().Remove(this); }
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Camera* c : Registry()) {
+    for (Camera* c : Enabled().items()) {
         if (!c->isActiveAndEnabled() || c->IsDestroyed()) continue;
         if (c->gameObject()->CompareTag("MainCamera")) return c;
         if (!first) first = c;
@@ -40,7 +35,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : Registry())
+    for (Camera* c : Enabled().items())
         if (c->isActiveAndEnabled() && !c->IsDestroyed()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ObjectRegistry.h"
 
 namespace meadow {
 
 namespace {
-std::vector<DrawList2D*>& Lists() {
-    static std::vector<DrawList2D*> lists;
+ObjectRegistry<DrawList2D>& Lists() {
+    static ObjectRegistry<DrawList2D> lists;
     return lists;
 }
 
@@ -93,19 +94,12 @@ void DrawList2D::PopScissor() {
     _scissors.pop_back();
 }
 
-void DrawList2D::Register(DrawList2D* list) {
-    if (!list) return;
-    auto& lists = Lists();
-    if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
-}
+void DrawList2D::Register(DrawList2D* list) { Lists().Add(list); }
 
-void DrawList2D::Unregister(DrawList2D* list) {
-    auto& lists = Lists();
-    lists.erase(std::remove(lists.begin(), lists.end(), list), lists.end());
-}
+void DrawList2D::Unregister(DrawList2D* list) { Lists().Remove(list); }
 
 std::vector<DrawList2D*> DrawList2D::Registered() {
-    std::vector<DrawList2D*> out = Lists();
+    std::vector<DrawList2D*> out = Lists().items();
     std::stable_sort(out.begin(), out.end(), [](DrawList2D* a, DrawList2D* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }

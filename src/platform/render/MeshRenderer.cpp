@@ -3,31 +3,25 @@
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectRegistry.h"
 #include "platform/engine/Transform.h"
 
 namespace meadow {
 
 namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> renderers;
+ObjectRegistry<MeshRenderer>& Enabled() {
+    static ObjectRegistry<MeshRenderer> renderers;
     return renderers;
 }
 }  // namespace
 
 MeshRenderer::~MeshRenderer() { OnDisable(); }
 
-void MeshRenderer::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
-}
+void MeshRenderer::OnEnable() { Enabled().Add(this); }
 
-void MeshRenderer::OnDisable() {
-    auto& r = Registry();
-    auto it = std::find(r.begin(), r.end(), this);
-    if (it != r.end()) r.erase(it);
-}
+void MeshRenderer::OnDisable() { Enabled().Remove(this); }
 
-const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return Enabled().items(); }
 
 Bounds MeshRenderer::bounds() const {
     const Matrix4x4& m = transform()->localToWorldMatrix();

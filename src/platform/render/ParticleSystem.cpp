@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectRegistry.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
 namespace meadow {
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> systems;
+ObjectRegistry<ParticleSystem>& Enabled() {
+    static ObjectRegistry<ParticleSystem> systems;
     return systems;
 }
 uint32_t gSeedCounter = 1;
@@ -26,11 +27,10 @@ ParticleSystem::ParticleSystem() : Renderer(Material::Create(ShaderKind::Particl
 
 ParticleSystem::~ParticleSystem() { OnDisable(); }
 
-const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return Enabled().items(); }
 
 void ParticleSystem::OnEnable() {
-    auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    Enabled().Add(this);
     // Re-enabling replays; the first play waits for Start, so a system configured
     // right after AddComponent plays with its settings.
     if (playOnAwake && _startedOnce) Play();
@@ -41,10 +41,7 @@ void ParticleSystem::Start() {
     if (playOnAwake && !_autoPlayed) Play();
 }
 
-void ParticleSystem::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void ParticleSystem::OnDisable() { Enabled().Remove(this); }
 
 float ParticleSystem::Rand01() {
     // xorshift32: small, fast and the same on every machine.
