@@ -46,6 +46,171 @@ struct Item {
     float advance;
 };
 
+// The fonts a layout uses and the line metrics they add up to (the tallest
+// ascent, the deepest descent, the widest line skip).
+struct FontSet {
+    FontSet(FontLibrary& library, Font* primary, int size) : library(library), primary(primary), size(size) {}
+    FontLibrary& library;
+    Font* primary;
+    int size;
+    float ascent = 0, descent = 0, lineSkip = 0;
+    std::vector<Font*> used;
+
+    void Note(Font* f) {
+        if (!f || std::find(used.begin(), used.end(), f) != used.end()) return;
+        used.push_back(f);
+        FontMetrics m = f->Metrics(size);
+        ascent = std::max(ascent, m.ascent);
+        descent = std::min(descent, m.descent);
+        lineSkip = std::max(lineSkip, m.lineSkip);
+    }
+};
+
+// Font, glyph and advance of every character of a paragraph, in logical order.
+std::vector<Item> ItemsOf(const std::u32string& shaped, FontSet& fonts) {
+    std::vector<Item> items(shaped.size());
+    Font* previous = nullptr;
+    for (size_t i = 0; i < shaped.size(); ++i) {
+        char32_t cp = shaped[i] == U'\t' ? U' ' : shaped[i];
+        Item& it = items[i];
+        it.cp = cp;
+        if (IsInvisible(cp)) {
+            it.font = nullptr;
+            it.glyph = nullptr;
+            it.advance = 0;
+            continue;
+        }
+        it.font = fonts.library.Pick(fonts.primary, previous, cp);
+        previous = it.font;
+        fonts.Note(it.font);
+        it.glyph = it.font ? &it.font->GetGlyph(cp, fonts.size) : nullptr;
+        it.advance = it.glyph ? it.glyph->advance : 0;
+    }
+    return items;
+}
+
+// Greedy line breaking on the logical order: the [from, to) range of each
+// line. Spaces at a break are eaten; an empty paragraph is one empty line.
+std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Item>& items, bool wrap, float maxWidth) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t n = items.size();
+    if (n == 0) ranges.push_back({0, 0});
+    size_t lineStart = 0;
+    while (lineStart < n) {
+        float width = 0;
+        size_t lastBreak = 0;  // 0 = none yet on this line
+        size_t cut = n;
+        for (size_t i = lineStart; i < n; ++i) {
+            const Item& it = items[i];
+            if (wrap && i > lineStart && !IsSpace(it.cp) && width + it.advance > maxWidth + 0.01f) {
+                cut = lastBreak > lineStart ? lastBreak : i;
+                break;
+            }
+            width += it.advance;
+            if (IsSpace(it.cp)) lastBreak = i + 1;
+            else if (i + 1 < n && CanBreakBetween(it.cp, items[i + 1].cp)) lastBreak = i + 1;
+        }
+        ranges.push_back({lineStart, cut});
+        lineStart = cut;
+        if (cut < n)
+            while (lineStart < n && IsSpace(items[lineStart].cp)) ++lineStart;
+    }
+    return ranges;
+}
+
+struct PendingLine {
+    std::vector<LaidGlyph> glyphs;
+    float width = 0;
+};
+
+// The glyphs of one line in visual order, pen positions from its left edge.
+PendingLine LayLine(const std::vector<Item>& items, size_t from, size_t to, const BidiParagraph& para, bool bidi,
+                    size_t paraStart, int fontSize) {
+    while (to > from && IsSpace(items[to - 1].cp)) --to;  // trailing spaces take no room
+    PendingLine line;
+    std::vector<int> order = para.VisualOrder(int(from), int(to - from));
+    if (!bidi) {
+        order.resize(to - from);
+        for (size_t k = 0; k < order.size(); ++k) order[k] = int(from + k);
+    }
+    const Item* last = nullptr;
+    for (int idx : order) {
+        const Item& it = items[size_t(idx)];
+        if (!it.font) continue;
+        if (last && last->font == it.font && !bidi) line.width += it.font->Kerning(last->cp, it.cp, fontSize);
+        LaidGlyph g;
+        g.codepoint = it.cp;
+        g.font = it.font;
+        g.glyph = it.glyph;
+        g.x = line.width;
+        g.source = int(paraStart) + idx;
+        line.glyphs.push_back(g);
+        line.width += it.advance;
+        last = &it;
+    }
+    return line;
+}
+
+// Every paragraph (split at line feeds) shaped, given fonts and broken into lines.
+std::vector<PendingLine> BreakParagraphs(const std::u32string& all, const TextSettings& settings, Vector2 boxSize,
+                                         FontSet& fonts) {
+    const bool wrap = settings.wrap && boxSize.x > 0;
+    std::vector<PendingLine> pending;
+    size_t paraStart = 0;
+    while (paraStart <= all.size()) {
+        size_t paraEnd = all.find(U'\n', paraStart);
+        if (paraEnd == std::u32string::npos) paraEnd = all.size();
+        std::u32string logical = all.substr(paraStart, paraEnd - paraStart);
+        if (!logical.empty() && logical.back() == U'\r') logical.pop_back();
+
+        std::u32string shapedCopy;
+        const BidiParagraph para(settings.bidi ? std::move(logical) : std::u32string());
+        const std::u32string& shaped = settings.bidi ? para.shaped() : (shapedCopy = std::move(logical));
+        const bool bidi = settings.bidi && para.hasRightToLeft();
+
+        std::vector<Item> items = ItemsOf(shaped, fonts);
+        for (auto [from, to] : BreakLines(items, wrap, boxSize.x))
+            pending.push_back(LayLine(items, from, to, para, bidi, paraStart, fonts.size));
+
+        if (paraEnd >= all.size()) break;
+        paraStart = paraEnd + 1;
+    }
+    return pending;
+}
+
+// Lines stacked from the box top and aligned in the box; returns the block's size.
+Vector2 Place(std::vector<PendingLine>& pending, const TextSettings& settings, Vector2 boxSize, const FontSet& fonts,
+              std::vector<LaidGlyph>& glyphs, std::vector<TextLine>& lines) {
+    float lineHeight = std::round(fonts.lineSkip * settings.lineSpacing);
+    int count = int(pending.size());
+    float blockHeight = count > 0 ? float(count - 1) * lineHeight + (fonts.ascent - fonts.descent) : 0;
+    float widest = 0;
+    for (const PendingLine& l : pending) widest = std::max(widest, l.width);
+
+    float top = 0;
+    if (settings.alignV == TextAlignV::Middle) top = std::round((boxSize.y - blockHeight) * 0.5f);
+    else if (settings.alignV == TextAlignV::Bottom) top = boxSize.y - blockHeight;
+
+    for (int li = 0; li < count; ++li) {
+        PendingLine& p = pending[size_t(li)];
+        TextLine line;
+        line.width = p.width;
+        line.baseline = top + fonts.ascent + float(li) * lineHeight;
+        if (settings.alignH == TextAlignH::Center) line.x = std::round((boxSize.x - p.width) * 0.5f);
+        else if (settings.alignH == TextAlignH::Right) line.x = boxSize.x - p.width;
+        line.firstGlyph = int(glyphs.size());
+        line.glyphCount = int(p.glyphs.size());
+        for (LaidGlyph& g : p.glyphs) {
+            g.x += line.x;
+            g.baseline = line.baseline;
+            g.line = li;
+            glyphs.push_back(g);
+        }
+        lines.push_back(line);
+    }
+    return {widest, blockHeight};
+}
+
 }  // namespace
 
 void TextLayout::Build(std::string_view text, const TextSettings& settings, Vector2 boxSize) {
@@ -62,146 +227,11 @@ void TextLayout::Build(std::string_view text, const TextSettings& settings, Vect
         primary = def ? def.get() : nullptr;
     }
     if (!primary && library.Fallbacks().empty()) return;  // no font at all (logged by the library)
+    FontSet fonts(library, primary, _fontSize);
+    fonts.Note(primary ? primary : library.Fallbacks().front());
 
-    std::u32string all = Utf8::Decode(text);
-    const bool wrap = settings.wrap && boxSize.x > 0;
-    const float maxWidth = boxSize.x;
-
-    float ascent = 0, descent = 0, lineSkip = 0;
-    std::vector<Font*> usedFonts;
-    auto noteFont = [&](Font* f) {
-        if (!f || std::find(usedFonts.begin(), usedFonts.end(), f) != usedFonts.end()) return;
-        usedFonts.push_back(f);
-        FontMetrics m = f->Metrics(_fontSize);
-        ascent = std::max(ascent, m.ascent);
-        descent = std::min(descent, m.descent);
-        lineSkip = std::max(lineSkip, m.lineSkip);
-    };
-    noteFont(primary ? primary : library.Fallbacks().front());
-
-    struct PendingLine {
-        std::vector<LaidGlyph> glyphs;
-        float width;
-    };
-    std::vector<PendingLine> pending;
-
-    size_t paraStart = 0;
-    while (paraStart <= all.size()) {
-        size_t paraEnd = all.find(U'\n', paraStart);
-        if (paraEnd == std::u32string::npos) paraEnd = all.size();
-        std::u32string logical = all.substr(paraStart, paraEnd - paraStart);
-        if (!logical.empty() && logical.back() == U'\r') logical.pop_back();
-
-        std::u32string shapedCopy;
-        const BidiParagraph para(settings.bidi ? std::move(logical) : std::u32string());
-        const std::u32string& shaped = settings.bidi ? para.shaped() : (shapedCopy = std::move(logical));
-        const bool bidi = settings.bidi && para.hasRightToLeft();
-
-        // Font, glyph and advance of every character, in logical order.
-        std::vector<Item> items(shaped.size());
-        Font* previous = nullptr;
-        for (size_t i = 0; i < shaped.size(); ++i) {
-            char32_t cp = shaped[i] == U'\t' ? U' ' : shaped[i];
-            Item& it = items[i];
-            it.cp = cp;
-            if (IsInvisible(cp)) {
-                it.font = nullptr;
-                it.glyph = nullptr;
-                it.advance = 0;
-                continue;
-            }
-            it.font = library.Pick(primary, previous, cp);
-            previous = it.font;
-            noteFont(it.font);
-            it.glyph = it.font ? &it.font->GetGlyph(cp, _fontSize) : nullptr;
-            it.advance = it.glyph ? it.glyph->advance : 0;
-        }
-
-        // Greedy line breaking on the logical order.
-        auto emit = [&](size_t from, size_t to) {
-            while (to > from && IsSpace(items[to - 1].cp)) --to;  // trailing spaces take no room
-            PendingLine line;
-            line.width = 0;
-            std::vector<int> order = para.VisualOrder(int(from), int(to - from));
-            if (!bidi) {
-                order.resize(to - from);
-                for (size_t k = 0; k < order.size(); ++k) order[k] = int(from + k);
-            }
-            const Item* last = nullptr;
-            for (int idx : order) {
-                const Item& it = items[size_t(idx)];
-                if (!it.font) continue;
-                if (last && last->font == it.font && !bidi) line.width += it.font->Kerning(last->cp, it.cp, _fontSize);
-                LaidGlyph g;
-                g.codepoint = it.cp;
-                g.font = it.font;
-                g.glyph = it.glyph;
-                g.x = line.width;
-                g.source = int(paraStart) + idx;
-                line.glyphs.push_back(g);
-                line.width += it.advance;
-                last = &it;
-            }
-            pending.push_back(std::move(line));
-        };
-
-        size_t lineStart = 0;
-        size_t n = items.size();
-        if (n == 0) emit(0, 0);
-        while (lineStart < n) {
-            float width = 0;
-            size_t lastBreak = 0;  // 0 = none yet on this line
-            size_t i = lineStart;
-            size_t cut = n;
-            for (; i < n; ++i) {
-                const Item& it = items[i];
-                if (wrap && i > lineStart && !IsSpace(it.cp) && width + it.advance > maxWidth + 0.01f) {
-                    cut = lastBreak > lineStart ? lastBreak : i;
-                    break;
-                }
-                width += it.advance;
-                if (IsSpace(it.cp)) lastBreak = i + 1;
-                else if (i + 1 < n && CanBreakBetween(it.cp, items[i + 1].cp)) lastBreak = i + 1;
-            }
-            emit(lineStart, cut);
-            lineStart = cut;
-            if (cut < n)
-                while (lineStart < n && IsSpace(items[lineStart].cp)) ++lineStart;  // spaces at a break are eaten
-        }
-
-        if (paraEnd >= all.size()) break;
-        paraStart = paraEnd + 1;
-    }
-
-    // Vertical placement and alignment.
-    float lineHeight = std::round(lineSkip * settings.lineSpacing);
-    int count = int(pending.size());
-    float blockHeight = count > 0 ? float(count - 1) * lineHeight + (ascent - descent) : 0;
-    float widest = 0;
-    for (const PendingLine& l : pending) widest = std::max(widest, l.width);
-    _preferred = {widest, blockHeight};
-
-    float top = 0;
-    if (settings.alignV == TextAlignV::Middle) top = std::round((boxSize.y - blockHeight) * 0.5f);
-    else if (settings.alignV == TextAlignV::Bottom) top = boxSize.y - blockHeight;
-
-    for (int li = 0; li < count; ++li) {
-        PendingLine& p = pending[size_t(li)];
-        TextLine line;
-        line.width = p.width;
-        line.baseline = top + ascent + float(li) * lineHeight;
-        if (settings.alignH == TextAlignH::Center) line.x = std::round((boxSize.x - p.width) * 0.5f);
-        else if (settings.alignH == TextAlignH::Right) line.x = boxSize.x - p.width;
-        line.firstGlyph = int(_glyphs.size());
-        line.glyphCount = int(p.glyphs.size());
-        for (LaidGlyph& g : p.glyphs) {
-            g.x += line.x;
-            g.baseline = line.baseline;
-            g.line = li;
-            _glyphs.push_back(g);
-        }
-        _lines.push_back(line);
-    }
+    std::vector<PendingLine> pending = BreakParagraphs(Utf8::Decode(text), settings, boxSize, fonts);
+    _preferred = Place(pending, settings, boxSize, fonts, _glyphs, _lines);
 }
 
 std::vector<TextRun> TextLayout::Runs() const {
