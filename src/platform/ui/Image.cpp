@@ -41,6 +41,108 @@ void EmitQuad(DrawList2D& list, Texture* tex, const Affine2D& m, const Quad& q, 
     list.AddQuad(tex, v);
 }
 
+// Where a sprite sits in its texture: uv at the lower-left and upper-right corners
+// (texture v runs down, so the lower-left corner takes the larger v).
+struct SpriteUv {
+    Texture* tex = nullptr;
+    float tw = 1, th = 1;
+    Rect sr{0, 0, 1, 1};  // the sprite's rectangle in texture pixels
+    Vector2 uvLL{0, 1}, uvUR{1, 0};
+};
+
+SpriteUv UvOf(const Sprite* sprite) {
+    SpriteUv uv;
+    uv.tex = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+    if (uv.tex) uv.tw = float(uv.tex->width()), uv.th = float(uv.tex->height());
+    if (sprite) uv.sr = sprite->rect;
+    if (uv.tex) {
+        uv.uvLL = {uv.sr.x / uv.tw, (uv.sr.y + uv.sr.height) / uv.th};
+        uv.uvUR = {(uv.sr.x + uv.sr.width) / uv.tw, uv.sr.y / uv.th};
+    }
+    return uv;
+}
+
+// The largest rectangle of the given aspect centred in `rect`.
+Rect FitAspect(Rect rect, float aspect) {
+    if (rect.width / rect.height > aspect) {
+        float w = rect.height * aspect;
+        rect.x += (rect.width - w) * 0.5f;
+        rect.width = w;
+    } else {
+        float h = rect.width / aspect;
+        rect.y += (rect.height - h) * 0.5f;
+        rect.height = h;
+    }
+    return rect;
+}
+
+// Nine quads of a bordered sprite: corners keep their size, edges and centre
+// stretch. Borders shrink evenly when the rectangle is smaller than both.
+std::vector<Quad> SlicedQuads(const Sprite& sprite, const Rect& rect, const SpriteUv& uv) {
+    std::vector<Quad> quads;
+    const Rect& sr = uv.sr;
+    float ppu = sprite.pixelsPerUnit;
+    float l = sprite.border.x / ppu, b = sprite.border.y / ppu, r = sprite.border.z / ppu, t = sprite.border.w / ppu;
+    float sx = (l + r) > rect.width ? rect.width / (l + r) : 1, sy = (b + t) > rect.height ? rect.height / (b + t) : 1;
+    float s = std::min(sx, sy);
+    l *= s, r *= s, b *= s, t *= s;
+    float xs[4] = {rect.x, rect.x + l, rect.x + rect.width - r, rect.x + rect.width};
+    float ys[4] = {rect.y, rect.y + b, rect.y + rect.height - t, rect.y + rect.height};
+    float us[4] = {uv.uvLL.x, (sr.x + sprite.border.x) / uv.tw, (sr.x + sr.width - sprite.border.z) / uv.tw, uv.uvUR.x};
+    float vs[4] = {uv.uvLL.y, (sr.y + sr.height - sprite.border.y) / uv.th, (sr.y + sprite.border.w) / uv.th,
+                   uv.uvUR.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            Quad q{{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}};
+            if (q.r.width > 0 && q.r.height > 0) quads.push_back(q);
+        }
+    return quads;
+}
+
+// A fan from the centre along the rectangle's edge, over the filled angle (0 < amount < 1).
+void EmitRadialFill(DrawList2D& list, const Affine2D& m, const Rect& rect, const SpriteUv& uv, FillOrigin origin,
+                    bool clockwise, float amount, uint32_t rgba) {
+    Vector2 centre{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    float hw = rect.width * 0.5f, hh = rect.height * 0.5f;
+    float start = origin == FillOrigin::Bottom  ? -90.0f
+                  : origin == FillOrigin::Right ? 0.0f
+                  : origin == FillOrigin::Top   ? 90.0f
+                                                : 180.0f;
+    float sweep = 360.0f * amount * (clockwise ? -1.0f : 1.0f);
+    auto edgePoint = [&](float deg) {
+        float a = deg * Mathf::Deg2Rad, cx = std::cos(a), cy = std::sin(a);
+        float t = std::min(std::fabs(cx) > 1e-6f ? hw / std::fabs(cx) : 1e9f,
+                           std::fabs(cy) > 1e-6f ? hh / std::fabs(cy) : 1e9f);
+        return Vector2{centre.x + cx * t, centre.y + cy * t};
+    };
+    std::vector<Vector2> pts{centre};
+    int steps = std::max(2, int(std::ceil(std::fabs(sweep) / 5.0f)));
+    for (int i = 0; i <= steps; ++i) pts.push_back(edgePoint(start + sweep * float(i) / float(steps)));
+    std::vector<Vertex2D> verts;
+    for (Vector2 p : pts) {
+        Vector2 w = m.Apply(p);
+        float tx = (p.x - rect.x) / rect.width, ty = (p.y - rect.y) / rect.height;
+        verts.push_back(
+            {w.x, w.y, uv.uvLL.x + (uv.uvUR.x - uv.uvLL.x) * tx, uv.uvLL.y + (uv.uvUR.y - uv.uvLL.y) * ty, rgba});
+    }
+    std::vector<uint32_t> idx;
+    for (uint32_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0u, i, i + 1});
+    list.AddTriangles(uv.tex, verts.data(), verts.size(), idx.data(), idx.size());
+}
+
+// The part of `rect` a horizontal or vertical fill shows.
+Rect LinearFillClip(const Rect& rect, FillMethod method, FillOrigin origin, float amount) {
+    Rect clip = rect;
+    if (method == FillMethod::Horizontal) {
+        clip.width = rect.width * amount;
+        if (origin == FillOrigin::Right) clip.x = rect.x + rect.width - clip.width;
+    } else {
+        clip.height = rect.height * amount;
+        if (origin == FillOrigin::Top) clip.y = rect.y + rect.height - clip.height;
+    }
+    return clip;
+}
+
 }  // namespace
 
 void Image::SetRoundedRect(float radius) {
@@ -67,99 +169,31 @@ void Image::Populate(DrawList2D& list, const Affine2D& m, const Rect& rectIn, fl
     Color c = DrawColor(groupAlpha);
     if (c.a <= 0.0f || rectIn.width <= 0 || rectIn.height <= 0) return;
     uint32_t rgba = c.ToRGBA8();
-    Texture* tex = sprite && sprite->texture ? sprite->texture.get() : nullptr;
-    float tw = tex ? float(tex->width()) : 1, th = tex ? float(tex->height()) : 1;
-    // Texture coordinates use v down; quads here keep uv0 at the lower-left corner.
-    Rect sr = sprite ? sprite->rect : Rect{0, 0, 1, 1};
-    Vector2 uvLL{sr.x / tw, (sr.y + sr.height) / th}, uvUR{(sr.x + sr.width) / tw, sr.y / th};
-    if (!tex) uvLL = {0, 1}, uvUR = {1, 0};
+    const SpriteUv uv = UvOf(sprite.get());
+    const Rect& sr = uv.sr;
 
     Rect rect = rectIn;
-    if (preserveAspect && sprite && sr.width > 0 && sr.height > 0 && type != ImageType::Sliced) {
-        float aspect = sr.width / sr.height;
-        if (rect.width / rect.height > aspect) {
-            float w = rect.height * aspect;
-            rect.x += (rect.width - w) * 0.5f;
-            rect.width = w;
-        } else {
-            float h = rect.width / aspect;
-            rect.y += (rect.height - h) * 0.5f;
-            rect.height = h;
-        }
-    }
+    if (preserveAspect && sprite && sr.width > 0 && sr.height > 0 && type != ImageType::Sliced)
+        rect = FitAspect(rect, sr.width / sr.height);
 
-    std::vector<Quad> quads;
-    bool sliced = sprite && sprite->hasBorder() && type != ImageType::Simple &&
-                  !(type == ImageType::Filled && fillMethod == FillMethod::Radial360);
-    if (sliced) {
-        // Borders in element pixels; shrunk evenly when the rectangle is smaller than both borders.
-        float ppu = sprite->pixelsPerUnit;
-        float l = sprite->border.x / ppu, b = sprite->border.y / ppu, r = sprite->border.z / ppu, t = sprite->border.w / ppu;
-        float sx = (l + r) > rect.width ? rect.width / (l + r) : 1, sy = (b + t) > rect.height ? rect.height / (b + t) : 1;
-        float s = std::min(sx, sy);
-        l *= s, r *= s, b *= s, t *= s;
-        float xs[4] = {rect.x, rect.x + l, rect.x + rect.width - r, rect.x + rect.width};
-        float ys[4] = {rect.y, rect.y + b, rect.y + rect.height - t, rect.y + rect.height};
-        float us[4] = {uvLL.x, (sr.x + sprite->border.x) / tw, (sr.x + sr.width - sprite->border.z) / tw, uvUR.x};
-        float vs[4] = {uvLL.y, (sr.y + sr.height - sprite->border.y) / th, (sr.y + sprite->border.w) / th, uvUR.y};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                Quad q{{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}};
-                if (q.r.width > 0 && q.r.height > 0) quads.push_back(q);
-            }
-    } else {
-        quads.push_back({rect, uvLL, uvUR});
-    }
+    const bool radial = type == ImageType::Filled && fillMethod == FillMethod::Radial360;
+    const bool sliced = sprite && sprite->hasBorder() && type != ImageType::Simple && !radial;
+    std::vector<Quad> quads = sliced ? SlicedQuads(*sprite, rect, uv) : std::vector<Quad>{{rect, uv.uvLL, uv.uvUR}};
 
     float amount = Mathf::Clamp01(fillAmount);
-    if (type == ImageType::Filled && fillMethod == FillMethod::Radial360) {
-        if (amount <= 0) return;
-        if (amount >= 1) {
-            EmitQuad(list, tex, m, quads[0], rgba);
-            return;
-        }
-        // A fan from the centre along the rectangle's edge, over the filled angle.
-        Vector2 centre{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-        float hw = rect.width * 0.5f, hh = rect.height * 0.5f;
-        float start = fillOrigin == FillOrigin::Bottom ? -90.0f
-                      : fillOrigin == FillOrigin::Right ? 0.0f
-                      : fillOrigin == FillOrigin::Top   ? 90.0f
-                                                        : 180.0f;
-        float sweep = 360.0f * amount * (fillClockwise ? -1.0f : 1.0f);
-        auto edgePoint = [&](float deg) {
-            float a = deg * Mathf::Deg2Rad, cx = std::cos(a), cy = std::sin(a);
-            float t = std::min(std::fabs(cx) > 1e-6f ? hw / std::fabs(cx) : 1e9f,
-                               std::fabs(cy) > 1e-6f ? hh / std::fabs(cy) : 1e9f);
-            return Vector2{centre.x + cx * t, centre.y + cy * t};
-        };
-        std::vector<Vector2> pts{centre};
-        int steps = std::max(2, int(std::ceil(std::fabs(sweep) / 5.0f)));
-        for (int i = 0; i <= steps; ++i) pts.push_back(edgePoint(start + sweep * float(i) / float(steps)));
-        std::vector<Vertex2D> verts;
-        for (Vector2 p : pts) {
-            Vector2 w = m.Apply(p);
-            float tx = (p.x - rect.x) / rect.width, ty = (p.y - rect.y) / rect.height;
-            verts.push_back({w.x, w.y, uvLL.x + (uvUR.x - uvLL.x) * tx, uvLL.y + (uvUR.y - uvLL.y) * ty, rgba});
-        }
-        std::vector<uint32_t> idx;
-        for (uint32_t i = 1; i + 1 < verts.size(); ++i) idx.insert(idx.end(), {0u, i, i + 1});
-        list.AddTriangles(tex, verts.data(), verts.size(), idx.data(), idx.size());
+    if (type == ImageType::Filled && amount <= 0) return;
+    if (radial) {
+        if (amount >= 1) EmitQuad(list, uv.tex, m, quads[0], rgba);
+        else EmitRadialFill(list, m, rect, uv, fillOrigin, fillClockwise, amount, rgba);
         return;
     }
-
-    Rect clip = rect;
-    if (type == ImageType::Filled) {
-        if (amount <= 0) return;
-        if (fillMethod == FillMethod::Horizontal) {
-            clip.width = rect.width * amount;
-            if (fillOrigin == FillOrigin::Right) clip.x = rect.x + rect.width - clip.width;
-        } else {
-            clip.height = rect.height * amount;
-            if (fillOrigin == FillOrigin::Top) clip.y = rect.y + rect.height - clip.height;
-        }
+    if (type != ImageType::Filled) {
+        for (const Quad& q : quads) EmitQuad(list, uv.tex, m, q, rgba);
+        return;
     }
+    const Rect clip = LinearFillClip(rect, fillMethod, fillOrigin, amount);
     for (Quad q : quads)
-        if (type != ImageType::Filled || ClipQuad(q, clip)) EmitQuad(list, tex, m, q, rgba);
+        if (ClipQuad(q, clip)) EmitQuad(list, uv.tex, m, q, rgba);
 }
 
 }  // namespace meadow
