@@ -106,6 +106,22 @@ TEST(MeshTest, SmoothNormalsAverageSharedVerticesAndFlatNormalsSplit) {
     }
 }
 
+TEST(MeshTest, OutlineShellIsWholeAtHardEdgesAndFollowsSmoothNormals) {
+    // A box's corners are split three ways; all three move together, by `width` off each face.
+    auto box = Primitives::Box();
+    std::vector<Vector3> dirs = box->OutlineDirections();
+    ASSERT_EQ(dirs.size(), box->vertices().size());
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        Vector3 corner = box->vertices()[i] * 2.0f;  // (+-1, +-1, +-1)
+        EXPECT_NEAR((dirs[i] - corner).Magnitude(), 0, 1e-4f) << "vertex " << i;
+    }
+    // On a smooth sphere the shell follows the normals.
+    auto sphere = Primitives::Sphere(0.5f, 2);
+    dirs = sphere->OutlineDirections();
+    for (size_t i = 0; i < dirs.size(); ++i)
+        EXPECT_NEAR((dirs[i] - sphere->normals()[i].Normalized()).Magnitude(), 0, 2e-2f) << "vertex " << i;
+}
+
 TEST(MeshTest, BadTrianglesAreRefusedAndBoundsFollowVertices) {
     auto m = Mesh::Create("m");
     m->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 2, 0}});

@@ -151,6 +151,69 @@ void Mesh::RecalculateBounds() {
     _bounds.SetMinMax(lo, hi);
 }
 
+std::vector<Vector3> Mesh::OutlineDirections() const {
+    // Vertices split at hard edges share one direction, so the hull has no cracks; its
+    // length makes the hull stand `width` off every face meeting there (a box corner
+    // moves by (1,1,1) * width).
+    const size_t n = _vertices.size();
+    const bool hasN = _normals.size() == n;
+    auto normal = [&](size_t i) { return hasN ? _normals[i] : Vector3::Up(); };
+    auto key = [](Vector3 p) {
+        auto q = [](float v) { return uint64_t(int64_t(std::lround(v * 4096.0f)) & 0x1FFFFF); };
+        return q(p.x) | (q(p.y) << 21) | (q(p.z) << 42);
+    };
+    // The distinct face directions meeting at each position.
+    std::unordered_map<uint64_t, std::vector<Vector3>> faces;
+    for (size_t i = 0; i < n; ++i) {
+        auto& list = faces[key(_vertices[i])];
+        Vector3 nn = normal(i).Normalized();
+        bool seen = false;
+        for (const Vector3& f : list) seen = seen || Vector3::Dot(f, nn) > 0.999f;
+        if (!seen && nn.SqrMagnitude() > 0) list.push_back(nn);
+    }
+    std::unordered_map<uint64_t, Vector3> dirs;
+    for (auto& [k, list] : faces) {
+        Vector3 sum;
+        for (const Vector3& f : list) sum += f;
+        Vector3 a = sum.Normalized();
+        float least = 1.0f;
+        for (const Vector3& f : list) least = std::min(least, Vector3::Dot(a, f));
+        dirs[k] = a.SqrMagnitude() > 0 ? a * (1.0f / std::max(least, 0.33f)) : Vector3{};
+    }
+    std::vector<Vector3> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vector3 d = dirs[key(_vertices[i])];
+        out[i] = d.SqrMagnitude() > 0 ? d : normal(i);
+    }
+    return out;
+}
+
+namespace {
+
+// The interleaved vertices of the GL buffer; missing streams take their defaults.
+std::vector<MeshVertex> Interleave(const std::vector<Vector3>& vertices, const std::vector<Vector3>& normals,
+                                   const std::vector<Vector2>& uv, const std::vector<Vector2>& uv2,
+                                   const std::vector<Color>& colors, const std::vector<Vector4>& tangents,
+                                   const std::vector<Vector3>* outline) {
+    size_t n = vertices.size();
+    std::vector<MeshVertex> data(n);
+    bool hasN = normals.size() == n, hasUv = uv.size() == n, hasUv2 = uv2.size() == n;
+    bool hasC = colors.size() == n, hasT = tangents.size() == n;
+    for (size_t i = 0; i < n; ++i) {
+        MeshVertex& d = data[i];
+        d.position = vertices[i];
+        d.normal = hasN ? normals[i] : Vector3::Up();
+        d.uv = hasUv ? uv[i] : Vector2{};
+        d.uv2 = hasUv2 ? uv2[i] : Vector2{};
+        d.color = hasC ? colors[i].ToRGBA8() : 0xFFFFFFFFu;
+        d.tangent = hasT ? tangents[i] : Vector4{1, 0, 0, 1};
+        d.outline = outline ? (*outline)[i] : d.normal;
+    }
+    return data;
+}
+
+}  // namespace
+
 int Mesh::BindForDraw(bool outline) const {
     if (!Loaded() || _vertices.empty() || _triangles.empty()) return 0;
     if (_maxIndex >= _vertices.size()) {  // the GPU would read past the vertex buffer
@@ -178,62 +241,24 @@ int Mesh::BindForDraw(bool outline) const {
     } else {
         glBindVertexArray(_vao);
     }
-    if (_glVersion != _version || (outline && !_glOutline)) {
-        size_t n = _vertices.size();
-        std::vector<MeshVertex> data(n);
-        bool hasN = _normals.size() == n, hasUv = _uv.size() == n, hasUv2 = _uv2.size() == n;
-        bool hasC = _colors.size() == n, hasT = _tangents.size() == n;
-        for (size_t i = 0; i < n; ++i) {
-            MeshVertex& d = data[i];
-            d.position = _vertices[i];
-            d.normal = hasN ? _normals[i] : Vector3::Up();
-            d.uv = hasUv ? _uv[i] : Vector2{};
-            d.uv2 = hasUv2 ? _uv2[i] : Vector2{};
-            d.color = hasC ? _colors[i].ToRGBA8() : 0xFFFFFFFFu;
-            d.tangent = hasT ? _tangents[i] : Vector4{1, 0, 0, 1};
-            d.outline = d.normal;
-        }
-        if (outline) {
-            // Vertices split at hard edges share one direction, so the hull has no cracks; its
-            // length makes the hull stand `width` off every face meeting there (a box corner
-            // moves by (1,1,1) * width).
-            std::unordered_map<uint64_t, std::vector<Vector3>> faces;
-            auto key = [](Vector3 p) {
-                auto q = [](float v) { return uint64_t(int64_t(std::lround(v * 4096.0f)) & 0x1FFFFF); };
-                return q(p.x) | (q(p.y) << 21) | (q(p.z) << 42);
-            };
-            for (size_t i = 0; i < n; ++i) {
-                auto& list = faces[key(data[i].position)];
-                Vector3 nn = data[i].normal.Normalized();
-                bool seen = false;
-                for (const Vector3& f : list) seen = seen || Vector3::Dot(f, nn) > 0.999f;
-                if (!seen && nn.SqrMagnitude() > 0) list.push_back(nn);
-            }
-            std::unordered_map<uint64_t, Vector3> dirs;
-            for (auto& [k, list] : faces) {
-                Vector3 sum;
-                for (const Vector3& f : list) sum += f;
-                Vector3 a = sum.Normalized();
-                float least = 1.0f;
-                for (const Vector3& f : list) least = std::min(least, Vector3::Dot(a, f));
-                dirs[k] = a.SqrMagnitude() > 0 ? a * (1.0f / std::max(least, 0.33f)) : Vector3{};
-            }
-            for (size_t i = 0; i < n; ++i) {
-                Vector3 d = dirs[key(data[i].position)];
-                data[i].outline = d.SqrMagnitude() > 0 ? d : data[i].normal;
-            }
-        }
-        _glOutline = outline;
-        glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-        size_t vbytes = n * sizeof(MeshVertex);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), data.data(), GL_DYNAMIC_DRAW);
-        _vboBytes = vbytes;
-        size_t ibytes = _triangles.size() * sizeof(uint32_t);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), _triangles.data(), GL_DYNAMIC_DRAW);
-        _iboBytes = ibytes;
-        _glVersion = _version;
-    }
+    if (_glVersion != _version || (outline && !_glOutline)) Upload(outline);
     return int(_triangles.size());
+}
+
+void Mesh::Upload(bool outline) const {
+    std::vector<Vector3> directions;
+    if (outline) directions = OutlineDirections();
+    std::vector<MeshVertex> data =
+        Interleave(_vertices, _normals, _uv, _uv2, _colors, _tangents, outline ? &directions : nullptr);
+    _glOutline = outline;
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    size_t vbytes = data.size() * sizeof(MeshVertex);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), data.data(), GL_DYNAMIC_DRAW);
+    _vboBytes = vbytes;
+    size_t ibytes = _triangles.size() * sizeof(uint32_t);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), _triangles.data(), GL_DYNAMIC_DRAW);
+    _iboBytes = ibytes;
+    _glVersion = _version;
 }
 
 }  // namespace meadow

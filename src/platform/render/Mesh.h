@@ -69,8 +69,13 @@ public:
     // returns the index count to draw, 0 when there is nothing (or no GL). `outline` also
     // fills the outline directions (computed only for meshes drawn with an outline).
     int BindForDraw(bool outline = false) const;
+    // Per vertex, where the outline shell pushes it (times the outline width): the
+    // normal on smooth surfaces; at hard edges one direction shared by the split
+    // vertices, long enough to clear every face meeting there.
+    std::vector<Vector3> OutlineDirections() const;
 
 private:
+    void Upload(bool outline) const;
     void Touch() { ++_version; }
 
     std::vector<Vector3> _vertices;
