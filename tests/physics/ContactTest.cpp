@@ -1,6 +1,7 @@
 // Collision and trigger hooks: one enter and one exit per contact, the layer
 // table, transform-moved bodies, children of bodies, safe destruction.
 #include "PhysicsTestSupport.h"
+#include "platform/physics/ContactPairs.h"
 
 namespace meadow::physics_test {
 namespace {
@@ -291,6 +292,26 @@ TEST_F(ContactTest, DisabledColliderLeavesSilentlyAndReentersWhenEnabled) {
     probe->SetActive(false);
     Steps(2);
     EXPECT_EQ(Count("Zone TriggerExit Probe"), 0);
+}
+
+TEST(ContactPairsTest, ExitsComeFirstThenEntersEachInPairOrder) {
+    // Instance ids of pooled objects can be negative: the order goes by their size.
+    auto pairs = [](std::initializer_list<PairKey> keys) {
+        ContactPairs out;
+        for (PairKey k : keys) out[k];
+        return out;
+    };
+    ContactPairs before = pairs({{1, 2}, {-3, 4}, {1, 5, true}, {2, 6}});
+    ContactPairs now = pairs({{2, 6}, {1, 5, false}, {-3, 7}, {1, -8}});
+    std::vector<std::tuple<EventKind, int, int, bool>> got;
+    for (const PairEvent& e : DiffContactPairs(before, now)) got.emplace_back(e.kind, e.key.a, e.key.b, e.key.trigger);
+    using K = EventKind;
+    // A pair that turns from trigger to solid (or back) is a new pair.
+    std::vector<std::tuple<EventKind, int, int, bool>> want{{K::Exit, 1, 2, false},   {K::Exit, 1, 5, true},
+                                                            {K::Exit, -3, 4, false},  {K::Enter, 1, 5, false},
+                                                            {K::Enter, 1, -8, false}, {K::Enter, -3, 7, false}};
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(DiffContactPairs(now, now).empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/ContactPairs.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace meadow {
@@ -136,32 +137,6 @@ bool Near(Vector3 a, Vector3 b, float eps) {
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
 }
 
-struct PairKey {
-    int a = 0, b = 0;  // instance ids, the older collider first
-    bool trigger = false;
-    bool operator<(const PairKey& o) const {
-        if (a != o.a) return std::abs(a) < std::abs(o.a);
-        if (b != o.b) return std::abs(b) < std::abs(o.b);
-        return trigger < o.trigger;
-    }
-};
-
-// A pair of colliders touching after a step; contacts are seen from `a`
-// (normals out of `b`).
-struct PairState {
-    Ref<Collider> a, b;
-    std::vector<ContactPoint> contacts;
-    Vector3 velocityA, velocityB;
-};
-
-enum class EventKind : uint8_t { Enter, Exit };
-
-struct PairEvent {
-    EventKind kind;
-    PairKey key;
-    PairState state;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -184,7 +159,7 @@ struct PhysicsWorld::Impl {
     Vector3 gravity = DefaultGravity;
     uint32_t layerMasks[32];
     std::set<std::pair<int, int>> ignoredPairs;
-    std::map<PairKey, PairState> previous;
+    ContactPairs previous;
 
     Impl() {
         ResetLayers();
@@ -677,8 +652,8 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    std::map<PairKey, PairState> CollectContacts() {
-        std::map<PairKey, PairState> now;
+    ContactPairs CollectContacts() {
+        ContactPairs now;
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -785,12 +760,8 @@ struct PhysicsWorld::Impl {
     }
 
     void CompareAndDispatch() {
-        std::map<PairKey, PairState> now = CollectContacts();
-        std::vector<PairEvent> events;
-        for (auto& [key, st] : previous)
-            if (!now.count(key)) events.push_back({EventKind::Exit, key, st});
-        for (auto& [key, st] : now)
-            if (!previous.count(key)) events.push_back({EventKind::Enter, key, st});
+        ContactPairs now = CollectContacts();
+        std::vector<PairEvent> events = DiffContactPairs(previous, now);
         previous = std::move(now);
         for (const PairEvent& ev : events)
             if (Deliver(ev, false)) Deliver(ev, true);
