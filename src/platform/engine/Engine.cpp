@@ -258,11 +258,12 @@ void Engine::FlushDestroys() {
     }
 }
 
-void Engine::DestroyComponentNow(Component* c) {
-    for (Object*& q : _destroyQueue)
-        if (q == c) q = nullptr;
-    c->MarkDestroyRequested();
-    if (c->_enabledCalled) DisableComponent(c);
+// The last hook of a component. Its routines and invokes stop before OnDestroy,
+// so their frames (and whatever their locals hold) go while the component is
+// still whole and none runs once its teardown began; and again after it,
+// because OnDestroy may start routines or invokes of its own (the first step of
+// a routine runs at once), which must not outlive the component.
+void Engine::FinishDestroy(Component* c) {
     StopRoutinesOf(c);
     CancelInvokes(c, nullptr);
     if (c->_awoken) {
@@ -271,6 +272,14 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     StopRoutinesOf(c);
     CancelInvokes(c, nullptr);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    for (Object*& q : _destroyQueue)
+        if (q == c) q = nullptr;
+    c->MarkDestroyRequested();
+    if (c->_enabledCalled) DisableComponent(c);
+    FinishDestroy(c);
     auto& comps = c->_gameObject->_components;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
     if (it != comps.end()) comps.erase(it);
@@ -294,17 +303,7 @@ void Engine::DestroyNow(GameObject* go) {
         for (size_t i = 0; i < g->_components.size(); ++i) DisableComponent(g->_components[i].get());
     }
     for (GameObject* g : all) {
-        for (size_t i = 0; i < g->_components.size(); ++i) {
-            Component* c = g->_components[i].get();
-            StopRoutinesOf(c);
-            CancelInvokes(c, nullptr);
-            if (c->_awoken) {
-                c->_awoken = false;
-                c->OnDestroy();
-            }
-            StopRoutinesOf(c);
-            CancelInvokes(c, nullptr);
-        }
+        for (size_t i = 0; i < g->_components.size(); ++i) FinishDestroy(g->_components[i].get());
     }
     // Free bottom-up so no child outlives its parent's memory.
     for (auto it = all.rbegin(); it != all.rend(); ++it) {

@@ -151,6 +151,7 @@ private:
     void RequestDestroy(Object* object);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
+    void FinishDestroy(Component* c);
     void FlushDestroys();
     void RunStarts();
     void CompactLists();
