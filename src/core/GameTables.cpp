@@ -1,6 +1,7 @@
 #include "core/GameTables.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,9 @@ struct TableSet {
     RandomReward rewards;
     RandomReward touchBox;
     RewardIcon icons;
+    WheelLuckyData wheel;
+    BonusData bonus;
+    MissionTables missions;
 };
 
 TableSet& InUse() {
@@ -476,6 +480,153 @@ bool ReadRewardIcons(std::vector<std::string>& problems, RewardIcon& out) {
     return true;
 }
 
+// The sectors of the lucky wheel, in wheel order.
+bool ReadWheel(std::vector<std::string>& problems, WheelLuckyData& out) {
+    FileProblems file(GameTables::WheelFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "sectors");
+    if (!list) return false;
+    if (int(list->size()) > GameTables::MaxWheelSectors)
+        file.Add("", "\"sectors\" holds " + std::to_string(list->size()) + " sectors; the wheel has room for " +
+                         std::to_string(GameTables::MaxWheelSectors));
+    std::vector<WheelLuckyData::WheelLuckyProperty> sectors;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("sector", i))) continue;
+        RecordReader r(file, Entry("sector", i), object);
+        WheelLuckyData::WheelLuckyProperty p;
+        r.Name(
+            "reward", "X5RewardCoins, Diamonds, SpeedUp, Box",
+            [](const std::string& name, RewardEnums::RewardId& id) {
+                return RewardEnums::TryParse(name, id) && id != RewardEnums::RewardId::Cash;
+            },
+            p.Id);
+        r.Int("quantity", 1, 100000, p.Quantity);
+        // With the wheel's draw the last sector needs a weight of 2 to be reachable.
+        bool last = i + 1 == list->size();
+        r.Int("weight", last ? 2 : 1, 1000000, p.Percent);
+        r.Name(
+            "icon", Choices(RewardIcon::KnownIcons),
+            [](const std::string& name, std::string& icon) {
+                if (!RewardIcon::IsKnownIcon(name)) return false;
+                icon = name;
+                return true;
+            },
+            p.Icon);
+        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"reward", "quantity", "weight", "icon"});
+        sectors.push_back(std::move(p));
+    }
+    if (file.Count() > 0) return false;
+    out = WheelLuckyData(std::move(sectors));
+    return true;
+}
+
+// What the bonus object can give.
+bool ReadBonus(std::vector<std::string>& problems, BonusData& out) {
+    FileProblems file(GameTables::BonusFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "bonuses");
+    if (!list) return false;
+    std::vector<BonusData::BonusProperty> bonuses;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("bonus", i))) continue;
+        RecordReader r(file, Entry("bonus", i), object);
+        BonusData::BonusProperty p;
+        r.Name("bonus", "X5RewardCoins, RandomBox, FreeDiamonds", BonusEnums::TryParse, p.BonusId);
+        r.Int("quantity", 1, 100000, p.quantity);
+        bool last = i + 1 == list->size();
+        r.Int("weight", last ? 2 : 1, 1000000, p.Percents);
+        r.Name(
+            "icon", Choices(RewardIcon::KnownIcons),
+            [](const std::string& name, std::string& icon) {
+                if (!RewardIcon::IsKnownIcon(name)) return false;
+                icon = name;
+                return true;
+            },
+            p.Icon);
+        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"bonus", "quantity", "weight", "icon"});
+        bonuses.push_back(std::move(p));
+    }
+    if (file.Count() > 0) return false;
+    out = BonusData(std::move(bonuses));
+    return true;
+}
+
+// The daily and the ordinary missions with their stages.
+bool ReadMissions(std::vector<std::string>& problems, int maxItemLevel, MissionTables& out) {
+    FileProblems file(GameTables::MissionsFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "missions");
+    if (!list) return false;
+    MissionTables tables;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("mission", i))) continue;
+        RecordReader r(file, Entry("mission", i), object);
+        MissionData m;
+        r.Name(
+            "mission", "OwnItem, Merge, GetBonus",
+            [](const std::string& name, MissionEnums::MissionId& id) {
+                for (int k = 1; k < int(MissionEnums::MissionId::Count); ++k)
+                    if (name == std::array<const char*, 4>{"", "OwnItem", "Merge", "GetBonus"}[size_t(k)]) {
+                        id = MissionEnums::MissionId(k);
+                        return true;
+                    }
+                return false;
+            },
+            m._MissionId);
+        bool daily = false;
+        if (auto it = object.find("daily"); it != object.end()) {
+            if (it->is_boolean())
+                daily = it->get<bool>();
+            else
+                r.Fail("daily", "must be true or false");
+        }
+        bool hasStageZero = false;
+        if (const json* stages = r.List("stages")) {
+            for (size_t k = 0; k < stages->size(); ++k) {
+                const json& s = (*stages)[k];
+                std::string at = "stages[" + std::to_string(k) + "].";
+                MissionData::MissionProperty p;
+                r.IntAt(s, "stage", at + "stage", 0, 1000, p.Level);
+                r.IntAt(s, "playerLevel", at + "playerLevel", 0, 1000, p.PlayerLevelUnlock);
+                r.IntAt(s, "target", at + "target", 1, 1000000, p.QuantityTarget);
+                if (m._MissionId == MissionEnums::MissionId::OwnItem)
+                    r.IntAt(s, "itemLevel", at + "itemLevel", 1, maxItemLevel, p.LevelTarget);
+                hasStageZero = hasStageZero || p.Level == 0;
+                if (s.is_object()) {
+                    file.WarnUnknown(s, r.Where() + ": " + at, {"stage", "playerLevel", "target", "itemLevel", "rewards"});
+                    auto rewards = s.find("rewards");
+                    if (rewards == s.end() || !rewards->is_array() || rewards->empty()) {
+                        r.Fail(at + "rewards", "must be a non-empty list");
+                    } else {
+                        for (size_t j = 0; j < rewards->size(); ++j) {
+                            const json& w = (*rewards)[j];
+                            std::string wat = at + "rewards[" + std::to_string(j) + "].";
+                            MissionData::MissionReward reward;
+                            auto name = w.is_object() ? w.find("reward") : w.end();
+                            if (name == w.end() || !name->is_string() ||
+                                !RewardEnums::TryParse(name->get<std::string>(), reward.RewardId) ||
+                                reward.RewardId == RewardEnums::RewardId::Cash)
+                                r.Fail(wat + "reward", "must be one of X5RewardCoins, Diamonds, SpeedUp, Box");
+                            r.IntAt(w, "value", wat + "value", 1, 100000, reward.Value);
+                            p._MissionReward.push_back(reward);
+                        }
+                    }
+                }
+                m._MissionProperties.push_back(std::move(p));
+            }
+            if (!hasStageZero) r.Fail("stages", "must hold a stage 0 (the first one shown)");
+        }
+        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"mission", "daily", "stages"});
+        (daily ? tables.DailyQuest : tables.MissionData).push_back(std::move(m));
+    }
+    if (file.Count() > 0) return false;
+    out = std::move(tables);
+    return true;
+}
+
 // Reads every table into set; returns every problem, in file order.
 std::vector<std::string> ReadAll(TableSet& set) {
     std::vector<std::string> problems;
@@ -487,6 +638,9 @@ std::vector<std::string> ReadAll(TableSet& set) {
     ReadRandomReward(problems, GameTables::RandomRewardFile, maxItemLevel, set.rewards);
     ReadRandomReward(problems, GameTables::TouchBoxFile, maxItemLevel, set.touchBox);
     ReadRewardIcons(problems, set.icons);
+    ReadWheel(problems, set.wheel);
+    ReadBonus(problems, set.bonus);
+    ReadMissions(problems, maxItemLevel, set.missions);
     return problems;
 }
 
@@ -524,5 +678,8 @@ const OfflineData& GameTables::Offline() { return InUse().offline; }
 const RandomReward& GameTables::RandomRewards() { return InUse().rewards; }
 const RandomReward& GameTables::RandomTouchBox() { return InUse().touchBox; }
 const RewardIcon& GameTables::RewardIcons() { return InUse().icons; }
+const WheelLuckyData& GameTables::Wheel() { return InUse().wheel; }
+const BonusData& GameTables::Bonus() { return InUse().bonus; }
+const MissionTables& GameTables::Missions() { return InUse().missions; }
 
 }  // namespace meadow

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/BonusData.h"
 #include "core/ItemNodeGroupData.h"
 #include "core/LevelData.h"
+#include "core/MissionData.h"
 #include "core/OfflineData.h"
 #include "core/RandomReward.h"
 #include "core/RewardIcon.h"
+#include "core/WheelLuckyData.h"
 
 namespace meadow {
 
@@ -24,6 +27,11 @@ public:
     static constexpr const char* RandomRewardFile = "tables/random_rewards.json";
     static constexpr const char* TouchBoxFile = "tables/touch_box_rewards.json";
     static constexpr const char* RewardIconFile = "tables/reward_icons.json";
+    static constexpr const char* WheelFile = "tables/wheel.json";
+    static constexpr const char* BonusFile = "tables/bonus.json";
+    static constexpr const char* MissionsFile = "tables/missions.json";
+    // The wheel is drawn with room for this many sectors.
+    static constexpr int MaxWheelSectors = 12;
     // Animal models and pools exist for levels 1..30 only.
     static constexpr int MaxItemLevel = 30;
     // The merge field has at most 15 places.
@@ -46,6 +54,9 @@ public:
     static const RandomReward& RandomRewards();   // reward boxes, wheel and bonus boxes
     static const RandomReward& RandomTouchBox();  // the HUD touch box
     static const RewardIcon& RewardIcons();
+    static const WheelLuckyData& Wheel();        // the lucky wheel's sectors
+    static const BonusData& Bonus();             // the bonus object's rewards
+    static const MissionTables& Missions();      // daily and ordinary missions
 };
 
 }  // namespace meadow

@@ -26,6 +26,9 @@ struct MergeHooks {
     static inline std::function<bool()> openFreeEgg;
     // The bonus panel, opened by the HUD's offer timer (false when absent).
     static inline std::function<bool()> openBonus;
+    // The HUD's lucky wheel and missions buttons (false when the panel is absent).
+    static inline std::function<bool()> openWheel;
+    static inline std::function<bool()> openMissions;
     // RandomRewardManager.Init at scene start.
     static inline std::function<void()> randomRewardInit;
     // The shop's buttons after a purchase.
@@ -52,6 +55,8 @@ struct MergeHooks {
         unlockItemLevel = nullptr;
         openFreeEgg = nullptr;
         openBonus = nullptr;
+        openWheel = nullptr;
+        openMissions = nullptr;
         randomRewardInit = nullptr;
         refreshShop = nullptr;
         showInterstitial = nullptr;

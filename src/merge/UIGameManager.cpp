@@ -13,6 +13,7 @@
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
 #include "merge/GameManager.h"
+#include "merge/MergeHooks.h"
 #include "merge/MergeText.h"
 #include "merge/OfferTimer.h"
 #include "merge/SpeedUpManager.h"
@@ -318,7 +319,8 @@ void UIGameManager::OpenDiamondsShop() {
 }
 
 void UIGameManager::OpenWheelLucky() {
-    if (PanelTap()) Log::Info("[UIGameManager] the lucky wheel is not in this scene yet");
+    if (!PanelTap()) return;
+    if (!MergeHooks::openWheel || !MergeHooks::openWheel()) Log::Info("[UIGameManager] no lucky wheel in this scene");
 }
 
 void UIGameManager::OpenSettings() {
@@ -326,7 +328,9 @@ void UIGameManager::OpenSettings() {
 }
 
 void UIGameManager::OpenMission() {
-    if (PanelTap()) Log::Info("[UIGameManager] the missions panel is not in this scene yet");
+    if (!PanelTap()) return;
+    if (!MergeHooks::openMissions || !MergeHooks::openMissions())
+        Log::Info("[UIGameManager] no missions panel in this scene");
 }
 
 void UIGameManager::MainBuyCar() {

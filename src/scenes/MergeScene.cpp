@@ -28,6 +28,7 @@
 #include "platform/render/RenderSettings.h"
 #include "scenes/CoreViews.h"
 #include "scenes/MergeEffects.h"
+#include "scenes/RetentionViews.h"
 
 namespace meadow {
 namespace {
@@ -346,6 +347,7 @@ void BuildMergeScene(Scene& scene) {
     options.dress = AnimalModels::MakeDress();
     GameManager* game = MergeWorld::Build(options);
     MergeEffects::Register();
+    RetentionViews::Build();
 
     if (game) {
         if (PointManager* points = game->gameObject()->GetComponent<PointManager>()) {

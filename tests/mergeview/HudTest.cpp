@@ -219,14 +219,15 @@ TEST_F(HudTest, TheOfferTimerKeepsOfferingWhenABonusPanelIsMissingOrRefuses) {
     };
     for (Case c : {Case{"no bonus panel", false}, Case{"the bonus panel refuses", true}}) {
         SCOPED_TRACE(c.name);
-        MergeHooks::openBonus = nullptr;
-        if (c.hook) MergeHooks::openBonus = [] { return false; };
         if (!c.hook) {
             LoadScene();
         } else {
             engine->LoadScene("Scene-Dev");
             Seconds(0.05f);
         }
+        // The scene's own bonus panel is taken away or made to refuse.
+        MergeHooks::openBonus = nullptr;
+        if (c.hook) MergeHooks::openBonus = [] { return false; };
         auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
         ASSERT_NE(speedUp, nullptr);
         // Every round the speed-up offer opens, whatever the draw; closing it schedules the next one.
