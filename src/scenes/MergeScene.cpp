@@ -27,6 +27,8 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
 #include "scenes/CoreViews.h"
+#include "scenes/CrossPromoViews.h"
+#include "services/CtavixCPE.h"
 #include "scenes/MergeEffects.h"
 #include "scenes/RetentionViews.h"
 
@@ -340,6 +342,7 @@ void BuildMergeScene(Scene& scene) {
     Meadow();
     // The views first: they plug in before the managers wake (the speed-up manager fills its panel then).
     HudLayout::Build();
+    CrossPromoViews::Build();
 
     MergeWorldOptions options;
     options.addCamera = false;

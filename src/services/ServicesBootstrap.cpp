@@ -3,6 +3,7 @@
 #include "platform/engine/GameObject.h"
 #include "services/AFWrapper.h"
 #include "services/AdNetworkScript.h"
+#include "services/CtavixCPE.h"
 #include "services/CtavixTrace.h"
 #include "services/VoboAdManager.h"
 
@@ -16,6 +17,7 @@ GameObject* ServicesBootstrap::Create() {
     go->AddComponent<AFWrapper>();
     go->AddComponent<VoboAdManager>();
     if (!AdNetworkScript::Instance()) go->AddComponent<AdNetworkScript>();
+    if (!CtavixCPE::Instance()) go->AddComponent<CtavixCPE>();
     return go;
 }
 

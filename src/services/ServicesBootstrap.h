@@ -2,7 +2,7 @@
 // ServicesBootstrap: makes the long-lived service objects of the start scene
 // in the order they rely on each other: tracking first (the ad facade records
 // through it), then attribution, the ad facade (with the house video's panel)
-// and the secondary ad network's bridge. All survive scene loads; calling it
+// the secondary ad network's bridge and the cross-promotion. All survive scene loads; calling it
 // again when they exist does nothing.
 namespace meadow {
 
