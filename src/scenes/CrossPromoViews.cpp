@@ -28,20 +28,23 @@ constexpr Color Green = Color::Bytes(98, 193, 114);
 constexpr Color DiamondBlue = Color::Bytes(110, 210, 255);
 constexpr Color Placeholder = Color::Bytes(200, 206, 222);
 
-// Keeps the texts in the game's language: the controller refills them on
-// every language change, and the button's caption follows the panel's title.
-class CrossPromoLanguage : public Component {
+// Binds the widgets to the controller once every object of the scene is
+// awake (the controller may be made in the same scene build), and keeps the
+// texts in the game's language: the controller refills them on every
+// language change, and the button's caption follows the panel's title.
+class CrossPromoBinder : public Component {
 public:
+    CPEView view;
     Ref<Text> caption;
-    Ref<Text> title;
 
     void Refresh() {
         if (CtavixCPE* cpe = CtavixCPE::Instance()) cpe->RefreshLanguag();
-        if (caption && title) caption->SetText(title->text());
+        if (caption && view.MoreGameTitle) caption->SetText(view.MoreGameTitle->text());
     }
 
-protected:
     void Start() override {
+        if (CtavixCPE* cpe = CtavixCPE::Instance()) cpe->BindView(view);
+        Refresh();
         _language = ActionManagerExtension::SubscribeActionEvent(this, ActionEnums::ActionID::RefreshLanguage,
                                                                  [this](const std::any&) { Refresh(); });
     }
@@ -128,14 +131,17 @@ Text* RewardLine(GameObject* parent, const char* name, Vector2 position) {
 
 CPEView CrossPromoViews::Build() {
     CPEView view;
+    // The button just above the HUD; the panels above the merge world's panels.
+    Canvas* buttonCanvas = UIFactory::CreateCanvas("CrossPromoButton");
+    buttonCanvas->sortOrder = 11;
     Canvas* canvas = UIFactory::CreateCanvas("CrossPromo");
-    canvas->sortOrder = 20;
+    canvas->sortOrder = 21;
     GameObject* root = canvas->gameObject();
-    auto* language = root->AddComponent<CrossPromoLanguage>();
+    auto* binder = root->AddComponent<CrossPromoBinder>();
     auto cpe = [] { return CtavixCPE::Instance(); };
 
     // The other-games button: the offer's picture and a caption, in the left column.
-    RectTransform* holder = UIFactory::CreateElement("OtherGames", root, {110, 140});
+    RectTransform* holder = UIFactory::CreateElement("OtherGames", buttonCanvas->gameObject(), {110, 140});
     holder->SetAnchors({0.5f, 1}, {0.5f, 1});
     holder->SetAnchoredPosition({-298, -690});
     Button* face = RoundButton(holder->gameObject(), "Face", {100, 100}, {0, 14}, Color::White(), [cpe] {
@@ -199,16 +205,12 @@ CPEView CrossPromoViews::Build() {
         return std::nullopt;
     };
 
-    language->caption = caption;
-    language->title = title;
-    if (CtavixCPE* c = CtavixCPE::Instance()) {
-        c->BindView(view);
-        language->Refresh();
-    } else {
-        panel->SetActive(false);
-        reward->SetActive(false);
-        holder->gameObject()->SetActive(false);
-    }
+    // Hidden until the controller shows them.
+    panel->SetActive(false);
+    reward->SetActive(false);
+    holder->gameObject()->SetActive(false);
+    binder->view = view;
+    binder->caption = caption;
     return view;
 }
 

@@ -268,9 +268,12 @@ void WebRequests::SetTrustedAuthorities(std::string pemFile) { _authorities = st
 
 void WebRequests::OnFrameStart() { Deliver(); }
 
+bool WebRequests::hasArrivals() const {
+    return !_refused.empty() || (_worker && _worker->hasDone.load(std::memory_order_acquire));
+}
+
 void WebRequests::Deliver() {
-    bool any = !_refused.empty() || (_worker && _worker->hasDone.load(std::memory_order_acquire));
-    if (!any) return;
+    if (!hasArrivals()) return;
     std::vector<std::pair<WebRequestId, WebResponse>> arrived;
     if (_worker && _worker->hasDone.load(std::memory_order_acquire)) {
         std::lock_guard<std::mutex> lock(_worker->mutex);

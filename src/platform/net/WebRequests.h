@@ -102,6 +102,8 @@ public:
 
     // Hands over the answers that arrived (the frame does this itself; benchmarks call it).
     void Deliver();
+    // Answers are waiting to be handed over.
+    bool hasArrivals() const;
 
 private:
     struct Worker;
