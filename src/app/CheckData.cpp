@@ -32,7 +32,7 @@ std::vector<std::string> CheckData() {
         ss << in.rdbuf();
         if (p.extension() == ".json") {
             try {
-                (void)nlohmann::json::parse(ss.str());
+                [[maybe_unused]] nlohmann::json parsed = nlohmann::json::parse(ss.str());
             } catch (const nlohmann::json::parse_error& e) {
                 problems.push_back(rel + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
             }

@@ -119,7 +119,9 @@ TEST_F(LanguageUiTest, OnlyArabicDevicesSwitchToTheArabicFont) {
         Text* designed = Label("Designed", "");
         Text* close = Label("", "close");
         EXPECT_EQ(designed->font != nullptr, arabic) << locale;
-        if (arabic) EXPECT_EQ(designed->font, i18n::ArabicFont()) << locale;
+        if (arabic) {
+            EXPECT_EQ(designed->font, i18n::ArabicFont()) << locale;
+        }
         EXPECT_EQ(close->font != nullptr, arabic) << locale;
         EXPECT_EQ(designed->text(), "Designed") << locale;
         // Arabic goes on in logical order: the label shapes and orders it when drawn.

@@ -89,8 +89,9 @@ TEST_F(PayoutsTest, TinyDamagedOrTamperedWinningsAreNotPaid) {
         StartWorld();
         EXPECT_EQ(Coins(), c.wantCoins);
         EXPECT_EQ(PlayerData::Diamonds, c.wantDiamonds);
-        if (c.endless != 0.0f)
+        if (c.endless != 0.0f) {
             EXPECT_EQ(PlayerPrefs::GetFloat("EndlessCoins", -1) == c.endless, c.keyKept);
+        }
     }
 }
 

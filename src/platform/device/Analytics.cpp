@@ -39,7 +39,7 @@ std::string IsoTime(int64_t ms) {
     int64_t d = doy - (153 * mp + 2) / 5 + 1;
     int64_t m = mp < 10 ? mp + 3 : mp - 9;
     if (m <= 2) ++y;
-    char buf[64];
+    char buf[160];  // room for every field at its widest, which the compiler cannot rule out
     std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", (long long)y, (long long)m,
                   (long long)d, (long long)(rest / 3600000), (long long)(rest / 60000 % 60),
                   (long long)(rest / 1000 % 60), (long long)(rest % 1000));
