@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 ./scripts/deps.sh
 build=${MEADOW_TEST_BUILD:-build/test}
 jobs=${MEADOW_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMEADOW_SANITIZE=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMEADOW_SANITIZE=ON -DMEADOW_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}

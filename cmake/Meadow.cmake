@@ -1,3 +1,10 @@
+# meadow_strict(TARGET): with MEADOW_WERROR, a warning in the target's own code fails the build.
+function(meadow_strict target)
+  if(MEADOW_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
 # meadow_include_view(NAME FOLDER...): a folder in the build tree that holds
 # links to just the given folders of src/, so a library whose include path is
 # this view can write "core/X.h" for the folders it may use and nothing else.
@@ -25,6 +32,7 @@ function(meadow_module name)
     set(sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
+  meadow_strict(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/include/platform)
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
@@ -47,6 +55,7 @@ function(meadow_game_library folder)
     file(WRITE ${stub} "// Keeps ${name} a library while its folder has no sources.\n")
   endif()
   add_library(${name} STATIC ${sources} ${stub})
+  meadow_strict(${name})
   meadow_include_view(${folder} ${folder} ${G_SEES} platform)
   target_include_directories(${name} PRIVATE ${MEADOW_VIEW_${folder}})
   target_link_libraries(${name} PUBLIC ${G_DEPS} meadow_platform
