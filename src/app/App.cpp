@@ -13,6 +13,7 @@
 #include "app/Recording.h"
 #include "app/RunRecorder.h"
 #include "merge/AutoPlayer.h"
+#include "core/SaveKeeper.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Haptics.h"
 #include "platform/engine/Clock.h"
@@ -182,8 +183,10 @@ int App::Run(const Options& given) {
     Log::SetFile(DataFolder::Path() + "/meadow.log");
     Log::Info("Meadow starting, data folder " + DataFolder::Path());
 
+    // Every polite way to end the process takes the quit path with its full save.
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
+    std::signal(SIGHUP, OnSignal);
 
     const unsigned seed = options.seed ? *options.seed : unsigned(std::random_device{}());
     Random::InitState(seed);
@@ -211,6 +214,10 @@ int App::Run(const Options& given) {
     }
     const SaveImage startingSave =
         options.recordFile.empty() && options.headless ? SaveImage{} : TakeSaveImage(DataFolder::Path());
+    // Preference changes wait for the save keeper's next moment, which commits
+    // them with the balances and the field in one transaction.
+    PlayerPrefs::SetBatching(true);
+    if (const char* trace = std::getenv("MEADOW_SAVE_TRACE")) SaveKeeper::TraceMomentsTo(trace);
 
     Window window;
     bool wantsPicture = !options.screenshotFile.empty();

@@ -61,7 +61,7 @@ void ApplicationManager::OnApplicationPause(bool paused) {
 
 void ApplicationManager::OnApplicationQuit() {
     Log::Info("OnApplicationQuit");
-    PlayerData::Save();
+    PlayerData::SaveOnQuit();
 }
 
 const LevelData& ApplicationManager::GetLevelData() const { return GameTables::Levels(); }
@@ -100,6 +100,8 @@ void ApplicationManager::ClearPlayerData() {
     // The animals live in their own file: a reset forgets them too.
     AtomicFile::Remove(XmlManager::GetFilePath(PlayerData::animalDataKey, ""));
     PlayerData::ResetToDefaults();
+    // Loading the empty store gives every default (times, language), as a first start does.
+    PlayerData::Load();
 }
 
 void ApplicationManager::SetDialog(IDialog* dialog) {

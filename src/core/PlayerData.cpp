@@ -34,24 +34,87 @@ int ReadClamped(const char* key, int def, int lo, int hi) {
     return v;
 }
 
-double ReadBalance(const char* key, const char* def) {
-    std::string text = PlayerPrefs::GetString(key, def);
-    double v = 0;
-    if (PlayerData::TextToDouble(text, v)) return v;
-    Log::Warning(std::string("[PlayerData] ") + key + " holds '" + text + "', not a balance; using " + def);
-    PlayerData::TextToDouble(def, v);
-    return v;
+// A stored text as a log line may quote it: a short prefix, control bytes shown as '?'.
+std::string Quote(std::string_view text) {
+    constexpr size_t kMax = 32;
+    std::string out;
+    for (char c : text.substr(0, kMax)) out += (unsigned char)c < 0x20 || c == 0x7f ? '?' : c;
+    if (text.size() > kMax) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return "'" + out + "'";
 }
 
-// A stored moment; an unreadable text becomes now and is written back at once.
+// A balance pair: mantissa text and unit. A damaged mantissa or a negative
+// unit resets both keys to the default pair (a mantissa kept with a wrong unit,
+// or the reverse, would be a wrong balance). A unit just past the range, which
+// normalisation above the top unit can give, is folded into the mantissa.
+void ReadBalancePair(const char* key, const char* unitKey, const char* def, double& value, int& unit) {
+    std::string text = PlayerPrefs::GetString(key, def);
+    int u = PlayerPrefs::GetInt(unitKey, 0);
+    double v = 0;
+    bool good = PlayerData::TextToDouble(text, v);
+    if (good && u > kMaxUnit && u - kMaxUnit <= 3) {
+        double scaled = v * std::pow(1000.0, double(u - kMaxUnit));
+        if (std::isfinite(scaled)) {
+            Log::Warning(std::string("[PlayerData] ") + unitKey + " = " + std::to_string(u) + " is past " +
+                         std::to_string(kMaxUnit) + "; kept as the same amount at unit " + std::to_string(kMaxUnit));
+            value = scaled;
+            unit = kMaxUnit;
+            return;
+        }
+    }
+    if (good && u >= 0 && u <= kMaxUnit) {
+        value = v;
+        unit = u;
+        return;
+    }
+    Log::Warning(std::string("[PlayerData] ") + key + " = " + Quote(text) + ", " + unitKey + " = " +
+                 std::to_string(u) + " is not a balance; both reset to " + def + " at unit 0");
+    PlayerData::TextToDouble(def, value);
+    unit = 0;
+    PlayerPrefs::SetString(key, def);
+    PlayerPrefs::SetInt(unitKey, 0);
+}
+
+// A stored moment. An unreadable text, or a moment later than now (the clock
+// was ahead when it was written), becomes now and is written back at once, so
+// a clock set back never leaves a wait that lasts until that date.
 std::string ReadTime(const char* key, const std::string& def) {
     std::string text = PlayerPrefs::GetString(key, def);
     DateTime t;
-    if (DateTime::TryParse(text, t)) return text;
     std::string now = Helper::GetUtcTimeString();
-    Log::Warning(std::string("[PlayerData] ") + key + " holds '" + text + "', not a time; using now");
+    if (DateTime::TryParse(text, t)) {
+        if (t.ms <= Helper::GetUtcTime().ms) return text;
+        Log::Warning(std::string("[PlayerData] ") + key + " = " + Quote(text) + " is in the future; using now");
+    } else {
+        Log::Warning(std::string("[PlayerData] ") + key + " holds " + Quote(text) + ", not a time; using now");
+    }
     PlayerPrefs::SetString(key, now);
     return now;
+}
+
+std::string LevelsText(const std::vector<int>& levels) {
+    std::string out;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(levels[i]);
+    }
+    return out;
+}
+
+bool ParseLevels(std::string_view text, std::vector<int>& out, size_t maxCount) {
+    out.clear();
+    while (!text.empty()) {
+        size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        int level = 0;
+        auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), level);
+        if (ec != std::errc() || p != item.data() + item.size() || out.size() >= maxCount) return false;
+        out.push_back(level);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+        if (text.empty()) return false;
+    }
+    return true;
 }
 
 std::string Fmt(const char* pattern, int a) {
@@ -122,16 +185,18 @@ void PlayerData::ResetToDefaults() {
     endlessTime = ad_network = "";
     animalData = {};
     r_animalData = {"animaldata", ""};
+    _fieldDirty = _fileDirty = false;
+    _field.clear();
+    _lastCommit = -1e9;
+    _timeOnlineSettled = false;
 }
 
 void PlayerData::Load() {
     const std::string never = Helper::GetDefaultUTCTimeString();
-    Coins = ReadBalance("PlayerCoins", "20000");
-    CoinUnit = ReadClamped("PlayerCoinsUnit", 0, 0, kMaxUnit);
+    ReadBalancePair("PlayerCoins", "PlayerCoinsUnit", "20000", Coins, CoinUnit);
     LastLevelUnlocked = ReadClamped("PlayerLevelUnlocked", 1, 1, MaxItemLevel);
     Diamonds = ReadClamped("PlayerDiamonds", 0, 0, 1000000000);
-    Coca = ReadBalance("PlayerCoca", "0");
-    CocaUnit = ReadClamped("PlayerCocaUnit", 0, 0, kMaxUnit);
+    ReadBalancePair("PlayerCoca", "PlayerCocaUnit", "0", Coca, CocaUnit);
     Level = ReadClamped("PlayerLevel", 1, 1, 100000);
     TotalTimeSpeedUp = ReadClamped("PlayerTime", 0, 0, 1800);
     TotalTimeMultiRewardCoins = ReadClamped("PlayerTotalTimeMultiRewardCoins", 0, 0, 120);
@@ -159,8 +224,8 @@ void PlayerData::Load() {
     ShowCarLv = ReadClamped("ShowCarLv", 0, 0, MaxItemLevel);
     bestScore = ReadClamped(Key_bestScore.c_str(), 0, 0, 1000000000);
     curLevel = ReadClamped(Key_CurLevel.c_str(), 1, 1, 100000);
-    relifeCount = PlayerPrefs::GetInt(Key_relifeCount, 1);
-    endlessCount = PlayerPrefs::GetInt(Key_endlessCount, 3);
+    relifeCount = ReadClamped(Key_relifeCount.c_str(), 1, 0, 1);
+    endlessCount = ReadClamped(Key_endlessCount.c_str(), 3, 0, Global::maxEndlessCount);
 
     _LastCocaSaved = Coca;
     _LastCocaUnitSaved = CocaUnit;
@@ -174,7 +239,15 @@ void PlayerData::Load() {
     }
     endlessTime = ReadTime("KeyEndlessTime", Helper::GetUtcTimeString());
     ad_network = PlayerPrefs::GetString("ad_network", "");
+    // A trip to a challenge ends with the process: a cold start always decides
+    // the offline profit, whatever scene the last run ended in.
+    if (PlayerPrefs::GetInt("Quit", 0) != 0) {
+        Log::Info("[PlayerData] the last run ended in a challenge; this start decides the offline profit");
+        PlayerPrefs::SetInt("Quit", 0);
+    }
+    _timeOnlineSettled = false;
     LoadAnimalData();
+    NoteSaveResult(PlayerPrefs::IsPersistent() && !PlayerPrefs::WritesFailing());
 }
 
 void PlayerData::ClampToTables(int maxPlayerLevel, int maxItemLevel) {
@@ -209,6 +282,8 @@ void PlayerData::Save() {
     step("save time", SaveTime);
     step("save exp", SaveExp);
     step("save animal data", SaveAnimalData);
+    // Without a field to collect the rest of the moment is committed all the same.
+    if (!CollectAnimalLevels) CommitMoment(true);
     Log::Info("save quit");
     // "Quit" = 1 marks a trip to a challenge; a pause inside the challenge
     // (a rewarded video) must not clear it, or the return pays offline profit.
@@ -218,7 +293,97 @@ void PlayerData::Save() {
     if (name != SceneEnums::GetSceneString(SceneEnums::SceneID::JumpJump) &&
         name != SceneEnums::GetSceneString(SceneEnums::SceneID::FlipJump))
         PlayerPrefs::SetInt("Quit", 0);
-    PlayerPrefs::Save();
+    NoteSaveResult(PlayerPrefs::Save() && !_fileDirty);
+}
+
+void PlayerData::SaveOnQuit() {
+    // Unsettled, the offline profit of this run is still to be offered: the old
+    // moment stays, and the next start offers it again.
+    if (_timeOnlineSettled) {
+        _LastTimeOnline = Helper::GetUtcTimeString();
+        SaveLastTimeOnline();
+    }
+    Save();
+}
+
+void PlayerData::MarkFieldChanged() {
+    if (!CollectAnimalLevels) return;
+    _field.clear();
+    CollectAnimalLevels(_field);
+    _fieldDirty = true;
+}
+
+void PlayerData::Tick(double realSeconds) {
+    if (realSeconds - _lastCommit < CommitSeconds) return;
+    _lastCommit = realSeconds;
+    CommitMoment(false);
+}
+
+bool PlayerData::CommitMoment(bool sync) {
+    // Exact balances: the moment holds what the counters show.
+    auto exact = [](const char* key, const char* unitKey, double v, int u, double& lastV, int& lastU) {
+        if (v != lastV || u != lastU) {
+            PlayerPrefs::SetString(key, DoubleToText(v));
+            PlayerPrefs::SetInt(unitKey, u);
+            lastV = v;
+            lastU = u;
+        }
+    };
+    exact("PlayerCoins", "PlayerCoinsUnit", Coins, CoinUnit, _LastCoinSaved, _LastCoinUnitSaved);
+    exact("PlayerCoca", "PlayerCocaUnit", Coca, CocaUnit, _LastCocaSaved, _LastCocaUnitSaved);
+    // Unchanged values cost a lookup each: the store skips them.
+    SaveUnlockItemLevel();
+    SaveDiamonds();
+    SaveLevel();
+    SaveTime();
+    SaveExp();
+    if (_timeOnlineSettled) {
+        _LastTimeOnline = Helper::GetUtcTimeString();
+        SaveLastTimeOnline();
+    }
+    if (_fieldDirty) {
+        animalData.l_animalData = _field;
+        PlayerPrefs::SetString(Key_animalField, LevelsText(_field));
+        _fieldDirty = false;
+        _fileDirty = true;
+    }
+    if (onMoment) onMoment(MomentDigest());
+    // A store kept in memory only writes nothing, and then neither does the file:
+    // a field saved without its balances would be a moment that never was.
+    bool ok = PlayerPrefs::IsPersistent() && PlayerPrefs::Commit();
+    // The file follows the commit: until it is written the committed copy decides.
+    if (ok && _fileDirty) {
+        r_animalData.name = animalDataKey;
+        if (XmlManager::SaveData(r_animalData, animalData, "", sync)) _fileDirty = false;
+        else ok = false;
+    }
+    NoteSaveResult(ok && !PlayerPrefs::WritesFailing());
+    return ok;
+}
+
+std::string PlayerData::MomentDigest() {
+    std::string out = "coins=" + DoubleToText(Coins) + "@" + std::to_string(CoinUnit) + " coca=" + DoubleToText(Coca) +
+                      "@" + std::to_string(CocaUnit) + " diamonds=" + std::to_string(Diamonds) + " level=" +
+                      std::to_string(Level) + " exp=" + std::to_string(Exp) + " unlocked=" +
+                      std::to_string(LastLevelUnlocked) + " bought=";
+    // Trailing zero counts read back as the same list.
+    size_t n = ShopItemProfitPercent.size();
+    while (n > 0 && ShopItemProfitPercent[n - 1] == 0) --n;
+    out += LevelsText(std::vector<int>(ShopItemProfitPercent.begin(), ShopItemProfitPercent.begin() + long(n)));
+    out += " field=" + LevelsText(animalData.l_animalData);
+    return out;
+}
+
+void PlayerData::NoteSaveResult(bool ok) {
+    if (ok) {
+        if (_saveFailing) Log::Info("[PlayerData] the save is written again");
+        _saveFailing = false;
+        return;
+    }
+    if (_saveFailing) return;
+    _saveFailing = true;
+    Log::Error("[PlayerData] the save cannot be written (disk full or folder not writable); "
+               "playing on and trying again");
 }
 
 // Balances: the unit and the mantissa are written together whenever the unit
@@ -278,7 +443,11 @@ void PlayerData::SaveDiamonds() { PlayerPrefs::SetInt("PlayerDiamonds", Diamonds
 void PlayerData::SaveLevel() { PlayerPrefs::SetInt("PlayerLevel", Level); }
 void PlayerData::SaveTime() { PlayerPrefs::SetInt("PlayerTime", TotalTimeSpeedUp); }
 void PlayerData::SaveExp() { PlayerPrefs::SetInt("PlayerExp", Exp); }
-void PlayerData::SaveLastTimeOnline() { PlayerPrefs::SetString("PlayerTimeOnline", _LastTimeOnline); }
+void PlayerData::SaveLastTimeOnline() {
+    PlayerPrefs::SetString("PlayerTimeOnline", _LastTimeOnline);
+    // Written by the offline decision or a pause: the moment is current from here on.
+    _timeOnlineSettled = true;
+}
 void PlayerData::SaveLastTimeSpinLucky() { PlayerPrefs::SetString("PlayerTimeSpin", _LastTimeSpinLucky); }
 void PlayerData::SaveNumberTurnSpin() { PlayerPrefs::SetInt("PlayerNumberTurnSpin", _LastNumberTurnSpin); }
 void PlayerData::SaveLastTimeWatchAdsForFreeDiamonds() {
@@ -339,15 +508,33 @@ void PlayerData::SaveAnimalData() {
     Log::Info("in SaveAnimalData");
     if (!CollectAnimalLevels) return;
     Log::Info("in SaveAnimalData PointManager.Instance != null");
-    animalData.l_animalData.clear();
-    CollectAnimalLevels(animalData.l_animalData);
-    r_animalData.name = animalDataKey;
-    XmlManager::SaveData(r_animalData, animalData, "");
+    MarkFieldChanged();
+    // The field goes with everything changed so far, in one commit, then to its file.
+    CommitMoment(true);
 }
 
 void PlayerData::LoadAnimalData() {
     r_animalData.name = animalDataKey;
+    std::string path = XmlManager::GetFilePath(animalDataKey, "");
+    // A kill during the atomic write leaves its temporary file behind.
+    if (AtomicFile::Exists(path + ".tmp")) {
+        Log::Info("[PlayerData] removed the unfinished " + path + ".tmp");
+        AtomicFile::Remove(path + ".tmp");
+    }
     XmlManager::InitData(r_animalData, animalData, "");
+    // The copy committed with the balances wins over a file a kill left behind.
+    if (PlayerPrefs::HasKey(Key_animalField)) {
+        std::vector<int> committed;
+        std::string text = PlayerPrefs::GetString(Key_animalField);
+        if (!ParseLevels(text, committed, 64)) {
+            Log::Warning("[PlayerData] " + Key_animalField + " holds " + Quote(text) + ", not a field; the animal file is used");
+            PlayerPrefs::DeleteKey(Key_animalField);
+        } else if (committed != animalData.l_animalData) {
+            Log::Warning("[PlayerData] the animal file is not the last saved field; using the field saved with the balances");
+            animalData.l_animalData = committed;
+            XmlManager::SaveData(r_animalData, animalData, "");
+        }
+    }
     for (int& level : animalData.l_animalData)
         if (level < 1 || level > MaxItemLevel) {
             Log::Warning("[PlayerData] animal level " + std::to_string(level) + " in the animal file is out of range");

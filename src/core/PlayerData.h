@@ -63,6 +63,9 @@ public:
     static inline const std::string Key_CurLevel = "CurLevel";
     static inline const std::string Key_relifeCount = "RelifeCount";
     static inline const std::string Key_endlessCount = "EndlessCount";
+    // The field as last committed with the balances ("3,3,7"); it decides over an
+    // animal file that a kill left behind the balances.
+    static inline const std::string Key_animalField = "AnimalDataLevels";
 
     // Number of tutorial ids (None .. HowToTouchItemBack).
     static constexpr int TutorialCount = 6;
@@ -141,8 +144,49 @@ public:
     static std::string DoubleToText(double value);
     static bool TextToDouble(const std::string& text, double& out);
 
-    // Forgets the working copy (tests).
+    // Forgets the working copy: every field empty or zero, nothing loaded (tests;
+    // a reset of the save loads the emptied store after it).
     static void ResetToDefaults();
+
+    // ---- Keeping the save current while playing ----
+    // A moment is the whole working copy (balances, levels, times, purchase
+    // counts, the field) together with every preference change since the last
+    // one, committed as one transaction; the animal file follows it. A kill
+    // therefore leaves the save of one moment, at most CommitSeconds (plus a
+    // frame) behind what was shown.
+    static constexpr double CommitSeconds = 0.5;
+    // The field changed (an animal born, merged or removed): its levels are taken
+    // now and written with the next moment.
+    static void MarkFieldChanged();
+    // Once per frame with real seconds: commits a moment every CommitSeconds.
+    static void Tick(double realSeconds);
+    // Commits a moment now; sync makes the animal file safe against a power cut too.
+    // False when something could not be written (it is tried again next time).
+    static bool CommitMoment(bool sync = false);
+    // The quit path (window closed, a signal, the end of a run): the moment of
+    // leaving is the last time online, then the full save.
+    static void SaveOnQuit();
+    // Offline profit of this run was decided (paid, or nothing due): from now on
+    // each moment keeps "PlayerTimeOnline" current, so a kill is not paid as time away.
+    static void SettleTimeOnline() { _timeOnlineSettled = true; }
+    static bool IsTimeOnlineSettled() { return _timeOnlineSettled; }
+    // True while the save cannot be written (full disk, read-only folder); the
+    // first failure of a run of them logs one line, and the keeper shows a toast.
+    static bool SaveFailing() { return _saveFailing; }
+    // What a moment holds, as one line: balances, levels, purchase counts and the
+    // field. Taken from the working copy; after a Load it gives the loaded moment.
+    static std::string MomentDigest();
+    // Called with each moment's digest just before it is committed (kill tests).
+    static inline std::function<void(const std::string&)> onMoment;
+
+private:
+    static void NoteSaveResult(bool ok);
+    static inline bool _fieldDirty = false;
+    static inline bool _fileDirty = false;
+    static inline std::vector<int> _field;
+    static inline double _lastCommit = -1e9;
+    static inline bool _timeOnlineSettled = false;
+    static inline bool _saveFailing = false;
 };
 
 template <class T>

@@ -33,6 +33,13 @@ void XmlManager::InitData(XmlElement& xml, S_AnimalData& record, const std::stri
     }
     S_AnimalData loaded;
     XmlElement element;
+    if (!AtomicFile::IsRegularFile(path)) {
+        // A FIFO, a folder or a device under the file's name: refused, never read.
+        Log::Error("[Xml] " + path + " is not a regular file; starting with no animals");
+        record = S_AnimalData{};
+        XmlUtil::ParseElement(XmlUtil::Serializer(record), xml);
+        return;
+    }
     if (AtomicFile::ReadAll(path, text, kMaxFileBytes) && XmlUtil::Deserialize(text, loaded) &&
         XmlUtil::ParseElement(text, element)) {
         record = std::move(loaded);
@@ -46,14 +53,14 @@ void XmlManager::InitData(XmlElement& xml, S_AnimalData& record, const std::stri
     XmlUtil::ParseElement(XmlUtil::Serializer(record), xml);
 }
 
-bool XmlManager::SaveData(XmlElement& data, S_AnimalData& record, const std::string& extPath) {
+bool XmlManager::SaveData(XmlElement& data, S_AnimalData& record, const std::string& extPath, bool sync) {
     std::string path = GetFilePath(data.name, extPath);
     std::string text = XmlUtil::Serializer(record);
     // The same list as the file already holds: nothing to write (saves run on every pause).
-    if (text == data.text && AtomicFile::Exists(path)) return true;
+    if (text == data.text && AtomicFile::IsRegularFile(path)) return true;
     Log::Info("Save Data Name:" + data.name + "|| string:" + text);
     // Remembered as written only once it is: a failed write is tried again by the next save.
-    if (!AtomicFile::WriteAtomic(path, text)) return false;
+    if (!AtomicFile::WriteAtomic(path, text, sync)) return false;
     XmlUtil::ParseElement(text, data);
     return true;
 }

@@ -16,7 +16,8 @@ public:
     // Loads the record from its file, or creates the file from the record when missing.
     static void InitData(XmlElement& xml, S_AnimalData& record, const std::string& extPath);
     // Writes the record to its file; false when the write failed (logged).
-    static bool SaveData(XmlElement& data, S_AnimalData& record, const std::string& extPath);
+    // Without sync the new file survives a kill but not a power cut.
+    static bool SaveData(XmlElement& data, S_AnimalData& record, const std::string& extPath, bool sync = true);
     // <data folder>/[<extPath>/]<name>.xml; the sub-folder is created when missing.
     static std::string GetFilePath(const std::string& name, const std::string& extPath);
     static std::string GetExtPath(const std::string& extPath);

@@ -106,6 +106,7 @@ AnimalBehavior* PointManager::CreateAnimal(int level, int focusPoint) {
     animal->Init(focus, layerNumber);
 
     l_animals.emplace_back(go);
+    PlayerData::MarkFieldChanged();
     if (game) {
         game->_NumberBaseActive += 1;
         game->UpdateBaseActiveForEarning();
@@ -127,6 +128,7 @@ void PointManager::RemoveAnimal(GameObject* animalObject) {
     // Only live animals: a stale object may already serve as another animal.
     if (it == l_animals.end()) return;
     l_animals.erase(it);
+    PlayerData::MarkFieldChanged();
     AnimalBehavior* animal = animalObject->GetComponent<AnimalBehavior>();
     if (!animal) {
         Log::Error("AnimalBehavior not found!");

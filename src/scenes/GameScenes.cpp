@@ -7,6 +7,7 @@
 #include "core/GameTables.h"
 #include "core/LoadingManager.h"
 #include "core/PlayerData.h"
+#include "core/SaveKeeper.h"
 #include "core/SoundManager.h"
 #include "core/TimeManager.h"
 #include "core/Unit.h"
@@ -65,6 +66,7 @@ void BuildRoutingScene(const std::string& title, const std::string& buttonLabel,
 void GameScenes::Register(Engine& engine, const StartOptions& options) {
     simulation = options.autoplay.has_value();
     engine.AddBeforeFirstSceneHook([] { PlayerData::Load(); });
+    engine.GetSystem<SaveKeeper>();
     engine.RegisterScene("Scene-Init", BuildInitScene);
     engine.RegisterScene("Demo", DemoScene::Build);
     engine.RegisterScene("Scene-Empty", [](Scene&) { SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0}); });

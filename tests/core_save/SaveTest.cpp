@@ -100,7 +100,8 @@ TEST_F(SaveTest, TamperedValuesFallBackToDefaultsOrClampWithALogLine) {
     // An unreadable time becomes now and is written back.
     EXPECT_EQ(PlayerData::_LastTimeOnline, "03/14/2026 09:26:53");
     EXPECT_EQ(PlayerPrefs::GetString("PlayerTimeOnline"), "03/14/2026 09:26:53");
-    EXPECT_EQ(log.Count(LogLevel::Warning), int(std::size(cases)));
+    // One line per damaged key; the coin pair counts once.
+    EXPECT_EQ(log.Count(LogLevel::Warning), int(std::size(cases)) - 1);
 }
 
 TEST_F(SaveTest, BalanceTextIsInvariantAndReadsADecimalComma) {

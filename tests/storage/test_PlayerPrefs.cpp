@@ -319,5 +319,50 @@ TEST_F(PlayerPrefsTest, CommittedWritesSurviveSigkill) {
     }
 }
 
+// Batched changes reach the file only with Commit, all of them or none: a child
+// moves a total between two keys (and deletes and restores a third) in batches
+// and is killed at a random moment; the file always holds a whole batch.
+TEST_F(PlayerPrefsTest, BatchesCommitWholeOrNotAtAll) {
+    PlayerPrefs::SetBatching(true);
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::DeleteKey("gone");
+    EXPECT_TRUE(PlayerPrefs::HasPending());
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);  // reads see the batch at once
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("b", 2);
+    ASSERT_TRUE(PlayerPrefs::Commit());
+    EXPECT_FALSE(PlayerPrefs::HasPending());
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(_folder.Path()));
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+    PlayerPrefs::Close();
+
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 3; ++round) {
+        test::KilledWriter run = test::KilledWriter::Run(
+            0, std::uniform_int_distribution<int>(20, 2000)(random), std::uniform_int_distribution<int>(0, 300)(random),
+            [&] {
+                if (!PlayerPrefs::Open(_folder.Path())) return false;
+                PlayerPrefs::SetBatching(true);
+                return true;
+            },
+            [&](int i) {
+                int x = PlayerPrefs::GetInt("x", 1000);
+                PlayerPrefs::SetInt("x", x - 1);
+                int y = PlayerPrefs::GetInt("y", 0) + 1;
+                PlayerPrefs::SetInt("y", y);
+                if (y % 3 == 1) PlayerPrefs::DeleteKey("z");
+                else PlayerPrefs::SetString("z", std::string(300, char('a' + i % 26)));
+                return i % 4 != 3 || PlayerPrefs::Commit();
+            });
+        ASSERT_TRUE(run.killed);
+        ASSERT_TRUE(PlayerPrefs::Open(_folder.Path()));
+        EXPECT_EQ(PlayerPrefs::GetInt("x", 1000) + PlayerPrefs::GetInt("y", 0), 1000) << "round " << round;
+        EXPECT_EQ(PlayerPrefs::HasKey("z"), PlayerPrefs::GetInt("y", 0) % 3 != 1) << "round " << round;
+        PlayerPrefs::Close();
+    }
+}
+
 }  // namespace
 }  // namespace meadow

@@ -49,7 +49,7 @@ bool WriteFully(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool AtomicFile::WriteAtomic(const std::string& path, std::string_view bytes) {
+bool AtomicFile::WriteAtomic(const std::string& path, std::string_view bytes, bool sync) {
     if (path.empty()) {
         Log::Error("AtomicFile: cannot write an empty path");
         return false;
@@ -64,7 +64,7 @@ bool AtomicFile::WriteAtomic(const std::string& path, std::string_view bytes) {
     // Write and sync the data before the rename makes it visible under the real name.
     bool ok = WriteFully(fd, bytes);
     int error = ok ? 0 : errno;
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && sync && ::fsync(fd) != 0) {
         ok = false;
         error = errno;
     }
@@ -83,6 +83,7 @@ bool AtomicFile::WriteAtomic(const std::string& path, std::string_view bytes) {
         LogFailure("cannot replace", path, error);
         return false;
     }
+    if (!sync) return true;
     // The rename is durable only once the folder entry is synced.
     const std::string folder = FolderOf(path);
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -102,7 +103,9 @@ bool AtomicFile::WriteAtomic(const std::string& path, std::string_view bytes) {
 
 bool AtomicFile::ReadAll(const std::string& path, std::string& out, std::size_t maxBytes) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking: a FIFO or a device under a save's name would
+    // otherwise wait for a writer for ever. Only regular files are read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno != ENOENT) LogFailure("cannot open", path, errno);
         return false;
@@ -110,9 +113,10 @@ bool AtomicFile::ReadAll(const std::string& path, std::string& out, std::size_t 
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        Log::Error("AtomicFile: not a regular file: " + path);
+        Log::Error("AtomicFile: not a regular file, refused: " + path);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (std::size_t(info.st_size) > maxBytes) {
         ::close(fd);
         Log::Error("AtomicFile: " + path + " is " + std::to_string(info.st_size) +
@@ -149,6 +153,11 @@ bool AtomicFile::ReadAll(const std::string& path, std::string& out, std::size_t 
 bool AtomicFile::Exists(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+bool AtomicFile::IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool AtomicFile::CreateDirectories(const std::string& path) {

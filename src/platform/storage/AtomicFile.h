@@ -12,15 +12,19 @@ namespace meadow {
 class AtomicFile {
 public:
     // Replaces path with bytes (temp "<path>.tmp", write, fsync, rename, fsync of
-    // the folder). The folder must exist.
-    static bool WriteAtomic(const std::string& path, std::string_view bytes);
+    // the folder). The folder must exist. Without sync the file is still whole
+    // after a kill (old or new content), but not after a power cut: for copies
+    // whose content is also committed elsewhere.
+    static bool WriteAtomic(const std::string& path, std::string_view bytes, bool sync = true);
     // Reads the whole file into out. A missing file returns false without a log
-    // line (a normal first start); other failures, and files larger than maxBytes,
+    // line (a normal first start); other failures, files that are not regular
+    // files (a FIFO is refused without waiting) and files larger than maxBytes
     // log an error. out is cleared on failure.
     static bool ReadAll(const std::string& path, std::string& out,
                         std::size_t maxBytes = std::size_t(256) << 20);
 
     static bool Exists(const std::string& path);
+    static bool IsRegularFile(const std::string& path);
     // Creates the folder and its parents; true when it exists as a folder afterwards.
     static bool CreateDirectories(const std::string& path);
     // Deletes a file; a missing file counts as success.

@@ -16,6 +16,7 @@
 #include <thread>
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include "platform/engine/Log.h"
@@ -184,6 +185,10 @@ struct Store {
     Cache cache;
     Checkpointer checkpointer;
     bool writeFailing = false;
+    // Batching: changes wait here (key; absent from the cache = deleted) until Commit.
+    bool batching = false;
+    std::unordered_set<std::string, KeyHash, std::equal_to<>> pending;
+    bool pendingDeleteAll = false;
 
     ~Store() { CloseFile(); }
 
@@ -431,7 +436,58 @@ bool Set(std::string_view key, T&& value) {
             return s.mode == Mode::File;
         entry.value.template emplace<Index>(std::forward<T>(value));
     }
+    if (s.batching && s.mode == Mode::File) {
+        s.pending.emplace(key);
+        return true;
+    }
     return WriteEntry(s, key, it->second);
+}
+
+// Writes every batched change in one transaction: all of them or none. Callers
+// hold the store's lock.
+bool CommitPending(Store& s) {
+    if (s.mode != Mode::File || (s.pending.empty() && !s.pendingDeleteAll)) return true;
+    bool ok = ExecFirst(s.db, "BEGIN IMMEDIATE") == SQLITE_OK;
+    std::string_view failedKey = "(batch)";
+    if (ok && s.pendingDeleteAll) {
+        ok = sqlite3_step(s.removeAll) == SQLITE_DONE;
+        sqlite3_reset(s.removeAll);
+    }
+    for (auto it = s.pending.begin(); ok && it != s.pending.end(); ++it) {
+        const std::string& key = *it;
+        auto found = s.cache.find(key);
+        sqlite3_stmt* stmt = found == s.cache.end() ? s.remove : s.upsert;
+        BindText(stmt, 1, key);
+        if (found != s.cache.end()) {
+            const Value& value = found->second.value;
+            sqlite3_bind_int(stmt, 2, int(value.index()) + 1);
+            switch (value.index()) {
+                case 0: sqlite3_bind_int(stmt, 3, std::get<0>(value)); break;
+                case 1: sqlite3_bind_double(stmt, 3, double(std::get<1>(value))); break;
+                default: BindText(stmt, 3, std::get<2>(value)); break;
+            }
+        }
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!ok) failedKey = key;
+    }
+    if (ok) ok = ExecFirst(s.db, "COMMIT") == SQLITE_OK;
+    if (!ok) {
+        // Kept pending: the next commit tries the whole batch again.
+        NoteWrite(s, false, failedKey);
+        ExecFirst(s.db, "ROLLBACK");
+        return false;
+    }
+    NoteWrite(s, true, failedKey);
+    s.pending.clear();
+    s.pendingDeleteAll = false;
+    if (s.checkpointer.CatchUpDue()) {
+        std::lock_guard run(s.checkpointer.RunMutex());
+        sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        s.checkpointer.CatchUpDone();
+    }
+    return true;
 }
 
 template <std::size_t Index, typename R, typename D>
@@ -449,8 +505,11 @@ R Get(std::string_view key, D&& defaultValue) {
 bool PlayerPrefs::Open(const std::string& folder) {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
+    CommitPending(s);
     s.CloseFile();
     s.cache.clear();
+    s.pending.clear();
+    s.pendingDeleteAll = false;
     s.writeFailing = false;
     s.mode = Mode::Memory;
     s.path.clear();
@@ -493,8 +552,12 @@ bool PlayerPrefs::Open() { return Open(DataFolder::Path()); }
 void PlayerPrefs::Close() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
+    CommitPending(s);
     s.CloseFile();
     s.cache.clear();
+    s.pending.clear();
+    s.pendingDeleteAll = false;
+    s.batching = false;
     s.path.clear();
     s.writeFailing = false;
     s.mode = Mode::Closed;
@@ -537,6 +600,10 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     if (it == s.cache.end()) return;
     s.cache.erase(it);
     if (s.mode != Mode::File) return;
+    if (s.batching) {
+        s.pending.emplace(key);
+        return;
+    }
     BindText(s.remove, 1, key);
     bool ok = sqlite3_step(s.remove) == SQLITE_DONE;
     sqlite3_reset(s.remove);
@@ -550,6 +617,11 @@ void PlayerPrefs::DeleteAll() {
     UseBeforeOpen(s);
     s.cache.clear();
     if (s.mode != Mode::File) return;
+    if (s.batching) {
+        s.pending.clear();
+        s.pendingDeleteAll = true;
+        return;
+    }
     bool ok = sqlite3_step(s.removeAll) == SQLITE_DONE;
     sqlite3_reset(s.removeAll);
     NoteWrite(s, ok, "(all keys)");
@@ -561,7 +633,7 @@ bool PlayerPrefs::Save() {
     UseBeforeOpen(s);
     if (s.mode != Mode::File) return false;
     // Retry the writes that failed earlier (a disk that was full, say).
-    bool ok = true;
+    bool ok = CommitPending(s);
     for (auto& [key, entry] : s.cache)
         if (entry.unsaved) ok = WriteEntry(s, key, entry) && ok;
     // A checkpoint syncs the WAL, copies it into the database and syncs that.
@@ -595,6 +667,37 @@ std::vector<PrefsEntry> PlayerPrefs::Entries() {
     }
     std::sort(entries.begin(), entries.end(), [](const PrefsEntry& a, const PrefsEntry& b) { return a.key < b.key; });
     return entries;
+}
+
+void PlayerPrefs::SetBatching(bool on) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    if (!on) CommitPending(s);
+    s.batching = on;
+}
+
+bool PlayerPrefs::IsBatching() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.batching;
+}
+
+bool PlayerPrefs::Commit() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return CommitPending(s);
+}
+
+bool PlayerPrefs::HasPending() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.mode == Mode::File && (!s.pending.empty() || s.pendingDeleteAll);
+}
+
+bool PlayerPrefs::WritesFailing() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.writeFailing;
 }
 
 }  // namespace meadow

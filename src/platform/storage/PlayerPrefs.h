@@ -54,6 +54,18 @@ public:
     // Every stored value, sorted by key.
     static std::vector<PrefsEntry> Entries();
 
+    // Batching: while on, writes and deletes change the in-memory copy and wait
+    // for Commit(), which stores all of them in one transaction, so a kill leaves
+    // the file at one commit or the next, never between. Turning it off commits.
+    // Save() and Close() commit too. A failed commit keeps the changes for the next.
+    static void SetBatching(bool on);
+    static bool IsBatching();
+    static bool Commit();
+    static bool HasPending();
+    // True after a write or commit failed and none has succeeded since (a full
+    // disk, a read-only folder).
+    static bool WritesFailing();
+
     // Flush: syncs everything committed so far to the disk (power-loss safe).
     // Costs a few milliseconds; call it on pause and quit, not every frame.
     static bool Save();
