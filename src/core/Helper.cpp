@@ -228,14 +228,14 @@ void Helper::GetTimesValue(double coins, int unit, double valueIn, int unitIn, d
     unitOut = int(u);
 }
 
-bool Helper::IsEqualOrSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
+bool Helper::IsEqualOrSmallerSlow(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
     Normalise(valueBigger, unitBigger);
     Normalise(valueSmaller, unitSmaller);
     // Bitwise, not short-circuit: no branch on the (unpredictable) units.
     return (unitBigger > unitSmaller) | ((unitBigger == unitSmaller) & (valueBigger >= valueSmaller));
 }
 
-bool Helper::IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
+bool Helper::IsSmallerSlow(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
     Normalise(valueBigger, unitBigger);
     Normalise(valueSmaller, unitSmaller);
     return (unitBigger < unitSmaller) | ((unitBigger == unitSmaller) & (valueBigger < valueSmaller));

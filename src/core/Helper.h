@@ -37,8 +37,21 @@ public:
 
     // Comparisons of normalised copies (a mantissa of 1000 counts as 1 of the next
     // unit). IsSmaller(balance, price) reads "not enough".
-    static bool IsEqualOrSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
-    static bool IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
+    // Pairs already in normal form (the usual case) are compared inline.
+    static bool IsEqualOrSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
+        if (IsNormal(valueBigger, unitBigger) & IsNormal(valueSmaller, unitSmaller)) [[likely]]
+            return (unitBigger > unitSmaller) | ((unitBigger == unitSmaller) & (valueBigger >= valueSmaller));
+        return IsEqualOrSmallerSlow(valueBigger, unitBigger, valueSmaller, unitSmaller);
+    }
+    static bool IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
+        if (IsNormal(valueBigger, unitBigger) & IsNormal(valueSmaller, unitSmaller)) [[likely]]
+            return (unitBigger < unitSmaller) | ((unitBigger == unitSmaller) & (valueBigger < valueSmaller));
+        return IsSmallerSlow(valueBigger, unitBigger, valueSmaller, unitSmaller);
+    }
+    // Normal form: a mantissa below 1000, and at least 1 above unit 0 (NaN is not).
+    static bool IsNormal(double value, int unit) { return (value < 1000.0) & ((value >= 1.0) | (unit <= 0)); }
+    static bool IsEqualOrSmallerSlow(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
+    static bool IsSmallerSlow(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
 
     // 0.001^d from a table (0 once it underflows); 1000^−d for negative d.
     static double PowThousandth(int64_t d);

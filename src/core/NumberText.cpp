@@ -88,6 +88,11 @@ void NumberText::AppendRoundedEven(std::string& out, double value) {
     // nearbyint follows the default rounding mode: halves go to the even neighbour.
     double rounded = std::nearbyint(value);
     if (rounded == 0.0) rounded = 0.0;  // no "-0"
+    if (std::fabs(rounded) < 9e15) {
+        // Whole numbers of this size are exact as integers, which print faster.
+        AppendInteger(out, int64_t(rounded));
+        return;
+    }
     char buf[kBufferSize];
     auto res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, 0);
     out.append(buf, res.ptr);
@@ -95,6 +100,27 @@ void NumberText::AppendRoundedEven(std::string& out, double value) {
 
 void NumberText::AppendFixed(std::string& out, double value, int decimals) {
     if (!std::isfinite(value)) value = 0.0;
+    if (decimals == 3 && !std::signbit(value) && value < 1e6) {
+        // The usual HUD amount: a mantissa below a million with three decimals,
+        // printed as integers. value * 1000 rounds at most 2^-24 away from the
+        // exact product (its fused error term says by how much), so unless the
+        // product lies that close to a half, rounding it gives the same digits
+        // as rounding the exact value; near a half the exact path below decides.
+        const double scaled = value * 1000.0;
+        const double error = std::fma(value, 1000.0, -scaled);
+        const double whole = std::floor(scaled);
+        const double fraction = (scaled - whole) + error;
+        if (std::fabs(fraction - 0.5) > 1e-6 && fraction > -0.5 && fraction < 1.5) {
+            uint64_t n = uint64_t(whole);
+            if (fraction > 0.5) ++n;
+            AppendInteger(out, int64_t(n / 1000));
+            const unsigned thousandths = unsigned(n % 1000);
+            const char digits[4] = {'.', char('0' + thousandths / 100), char('0' + thousandths / 10 % 10),
+                                    char('0' + thousandths % 10)};
+            out.append(digits, 4);
+            return;
+        }
+    }
     char buf[kBufferSize];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     out.append(buf, res.ptr);

@@ -43,6 +43,12 @@ TEST_F(NumberTextTest, AppendFromUnitDouble) {
         {5, -1, false, "5"},
         {1e20, 0, false, "100000000000000000000"},
         {kNaN, 1, true, "0.000K"},    {kInf, 0, false, "0"},         {-kInf, 2, false, "0M"},
+        // Three decimals round the exact value: an exact half goes to even, a
+        // decimal "half" that is really a little above or below goes that way.
+        {1.0625, 1, true, "1.062K"},  {1.1875, 1, true, "1.188K"},  {2.0005, 1, true, "2.001K"},
+        {0.0015, 1, true, "0.002K"},  {999.9995, 1, true, "1000.000K"}, {999.9994, 1, true, "999.999K"},
+        {123456.7891, 1, true, "123456.789K"}, {2e6 + 0.0625, 1, true, "2000000.062K"},
+        {-0.0, 1, true, "-0.000K"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
