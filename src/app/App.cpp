@@ -15,6 +15,7 @@
 #include "merge/AutoPlayer.h"
 #include "core/SaveKeeper.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SynthBank.h"
 #include "platform/audio/Haptics.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -230,6 +231,9 @@ int App::Run(const Options& given) {
         wo.headless = true;
         window.Open(wo);
     }
+    // A run with no window plays no sound: no device, and no music is made.
+    if (window.isHeadless()) AudioSystem::SetSilent(true);
+    SynthBank::SetCacheFolder(DataFolder::Path() + "/cache");
     AudioSystem::Open();
 
     // The recording of this run, and the bug-report ring of a window.
@@ -393,6 +397,7 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
         }
         RenderSettings::screenShake = Haptics::CurrentShake(Time::realtimeSinceStartup());
         engine.Frame(float(dt));
+        AudioSystem::Update();
         ++frame;
         if (replaying) {
             const RecordedFrame& recorded = tape->replay.frames[tape->nextFrame++];

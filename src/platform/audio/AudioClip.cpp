@@ -10,6 +10,48 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples)
         Log::Warning("[Audio] Clip '" + _name + "' has an odd sample count; the last sample is dropped.");
         _samples.pop_back();
     }
+    _frames = int64_t(_samples.size()) / Channels;
+}
+
+AudioClip::AudioClip(const AudioClip& other) { *this = other; }
+
+AudioClip& AudioClip::operator=(const AudioClip& other) {
+    if (this == &other) return *this;
+    _name = other._name;
+    const bool ready = other.Ready();
+    _samples = ready ? other._samples : std::vector<int16_t>{};
+    _frames = other._frames;
+    _ready.store(ready, std::memory_order_release);
+    return *this;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Pending(std::string name, double seconds) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->_name = std::move(name);
+    clip->_frames = seconds > 0 ? int64_t(seconds * SampleRate) : 0;
+    clip->_ready.store(false, std::memory_order_release);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, double seconds) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->_name = std::move(name);
+    clip->_frames = seconds > 0 ? int64_t(seconds * SampleRate) : 0;
+    return clip;
+}
+
+const std::vector<int16_t>& AudioClip::Samples() const {
+    static const std::vector<int16_t> none;
+    return Ready() ? _samples : none;
+}
+
+int64_t AudioClip::Frames() const { return Ready() && !_samples.empty() ? int64_t(_samples.size()) / Channels : _frames; }
+
+void AudioClip::Fill(std::vector<int16_t> samples) const {
+    if (Ready()) return;
+    if (samples.size() % Channels != 0) samples.pop_back();
+    _samples = std::move(samples);
+    _ready.store(true, std::memory_order_release);
 }
 
 }  // namespace meadow

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 
 namespace meadow {
 namespace {
@@ -23,10 +25,14 @@ struct Voice {
     uint64_t serial = 0;
     bool active = false;
     bool loop = false;
-    SteadyClock::time_point started;
+    bool onMixer = false;   // the mixer plays it; otherwise it keeps time by itself
+    bool waiting = false;   // its clip is still pending: it goes to the mixer once ready
+    float volume = 1;
+    double started = 0;     // seconds of Now()
 };
 
 struct AudioState {
+    bool silent = false;  // asked to play nothing (no device is opened)
     bool tried = false;
     bool open = false;
     int allocated = 0;  // channels in use by the mixer (or simulated when silent)
@@ -47,14 +53,35 @@ int MixVolume(float volume) {
     return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// Whether the channel still sounds (wall-clock time when silent).
+// The time voices off the mixer keep: the engine's real time (its frames, the
+// same on every run of them), or the wall clock with no engine.
+double Now() {
+    if (Engine::Current()) return Time::realtimeSinceStartup();
+    return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
+}
+
+// Whether the channel still sounds (its clip's length when off the mixer).
 bool Sounding(const AudioState& s, int channel) {
     const Voice& v = s.voices[size_t(channel)];
     if (!v.active) return false;
-    if (s.open) return Mix_Playing(channel) != 0;
-    if (v.loop) return true;
-    const double elapsed = std::chrono::duration<double>(SteadyClock::now() - v.started).count();
-    return elapsed < v.clip->Length();
+    if (v.onMixer) return Mix_Playing(channel) != 0;
+    if (v.loop || v.waiting) return true;
+    return Now() - v.started < v.clip->Length();
+}
+
+// Puts a voice's clip on the mixer; false when the mixer refuses it.
+bool StartOnMixer(Voice& v, int channel) {
+    v.chunk.allocated = 0;
+    v.chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(v.clip->Samples().data()));
+    v.chunk.alen = Uint32(v.clip->Samples().size() * sizeof(int16_t));
+    v.chunk.volume = MIX_MAX_VOLUME;
+    Mix_Volume(channel, MixVolume(v.volume));
+    if (Mix_PlayChannel(channel, &v.chunk, v.loop ? -1 : 0) < 0) {
+        Log::Error(std::string("[Audio] Mixer refused a clip: ") + Mix_GetError());
+        return false;
+    }
+    v.onMixer = true;
+    return true;
 }
 
 // Lets go of the clips of channels that have finished.
@@ -75,8 +102,9 @@ Voice* Find(AudioState& s, VoiceHandle h) {
 }
 
 void Halt(AudioState& s, int channel) {
-    if (s.open) Mix_HaltChannel(channel);
     Voice& v = s.voices[size_t(channel)];
+    if (s.open && v.onMixer) Mix_HaltChannel(channel);
+    v.onMixer = v.waiting = false;
     v.active = false;
     v.clip.reset();
 }
@@ -108,11 +136,15 @@ int FreeChannel(AudioState& s) {
 
 }  // namespace
 
+void AudioSystem::SetSilent(bool silent) { State().silent = silent; }
+bool AudioSystem::IsSilent() { return State().silent; }
+
 bool AudioSystem::Open() {
     AudioState& s = State();
     if (s.tried) return s.open;
     s.tried = true;
     s.allocated = InitialChannels;
+    if (s.silent) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("[Audio] No audio device (") + SDL_GetError() + "); the game runs silently.");
         return false;
@@ -139,7 +171,7 @@ void AudioSystem::Close() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     for (Voice& v : s.voices) {
-        v.active = false;
+        v.active = v.onMixer = v.waiting = false;
         v.clip.reset();
     }
     s.tried = false;
@@ -157,7 +189,7 @@ std::string AudioSystem::DriverName() {
 }
 
 VoiceHandle AudioSystem::Play(const AudioClipPtr& clip, bool loop, float volume) {
-    if (!clip || clip->Empty()) {
+    if (!clip || clip->Frames() == 0) {
         Log::Warning("[Audio] Play skipped: no clip or an empty clip.");
         return {};
     }
@@ -171,23 +203,29 @@ VoiceHandle AudioSystem::Play(const AudioClipPtr& clip, bool loop, float volume)
     Voice& v = s.voices[size_t(channel)];
     v.clip = clip;
     v.loop = loop;
+    v.volume = volume;
     v.serial = s.nextSerial++;
-    v.started = SteadyClock::now();
+    v.started = Now();
     v.active = true;
-    if (s.open) {
-        v.chunk.allocated = 0;
-        v.chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->Samples().data()));
-        v.chunk.alen = Uint32(clip->Samples().size() * sizeof(int16_t));
-        v.chunk.volume = MIX_MAX_VOLUME;
-        Mix_Volume(channel, MixVolume(volume));
-        if (Mix_PlayChannel(channel, &v.chunk, loop ? -1 : 0) < 0) {
-            Log::Error(std::string("[Audio] Mixer refused a clip: ") + Mix_GetError());
-            v.active = false;
-            v.clip.reset();
-            return {};
-        }
+    v.onMixer = false;
+    v.waiting = s.open && !clip->Ready();
+    if (s.open && !v.waiting && !clip->Empty() && !StartOnMixer(v, channel)) {
+        v.active = false;
+        v.clip.reset();
+        return {};
     }
     return {channel, v.serial};
+}
+
+void AudioSystem::Update() {
+    AudioState& s = State();
+    if (!s.open) return;
+    for (int c = 0; c < s.allocated; ++c) {
+        Voice& v = s.voices[size_t(c)];
+        if (!v.active || !v.waiting || !v.clip->Ready()) continue;
+        v.waiting = false;
+        if (!v.clip->Empty()) StartOnMixer(v, c);
+    }
 }
 
 void AudioSystem::Stop(VoiceHandle voice) {
@@ -202,7 +240,10 @@ bool AudioSystem::IsPlaying(VoiceHandle voice) {
 
 void AudioSystem::SetVolume(VoiceHandle voice, float volume) {
     AudioState& s = State();
-    if (s.open && Find(s, voice)) Mix_Volume(voice.channel, MixVolume(volume));
+    Voice* v = Find(s, voice);
+    if (!v) return;
+    v->volume = volume;
+    if (s.open && v->onMixer) Mix_Volume(voice.channel, MixVolume(volume));
 }
 
 AudioClipPtr AudioSystem::ClipOf(VoiceHandle voice) {

@@ -2,8 +2,9 @@
 // AudioSystem: the audio output of the program, over SDL_mixer. It opens the
 // device once (44100 Hz, 16-bit stereo), hands out mixer channels as voices
 // and keeps each playing clip alive until its voice ends. With no device the
-// game runs silently: one log line, and voices keep time on the wall clock so
-// IsPlaying still answers as if the sound were heard. Main thread only.
+// game runs silently: one log line, and voices keep time by themselves (on the
+// engine's real time) so IsPlaying still answers as if the sound were heard.
+// Main thread only.
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,12 @@ public:
     // Opens the output once (the driver comes from SDL_AUDIODRIVER); false means silent.
     // Every voice call opens it first when nobody did.
     static bool Open();
+    // A program that plays no sound (a headless run): Open opens no device, and
+    // voices keep time as if heard. Set before the first Open.
+    static void SetSilent(bool silent);
+    static bool IsSilent();
+    // Starts the voices whose clips were pending and have their samples now (once a frame).
+    static void Update();
     // Stops every voice and closes the device; a later Open starts afresh.
     static void Close();
     static bool IsOpen();

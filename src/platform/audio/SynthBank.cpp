@@ -1,8 +1,12 @@
 #include "platform/audio/SynthBank.h"
 
 #include <chrono>
-#include <future>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/MusicScores.h"
 #include "platform/audio/Sequencer.h"
 #include "platform/engine/Log.h"
@@ -19,6 +23,76 @@ Score ScoreOf(std::string_view musicName) {
     if (musicName == "Background_SpeedUp") return MusicScores::MeadowSpeedUp();
     if (musicName == "ChallengeBackground") return MusicScores::Challenge();
     return MusicScores::Meadow();
+}
+
+// Raise when the synthesis itself changes (oscillators, filters, mixing), so
+// loops cached by an older program are made again.
+constexpr int kSynthesisVersion = 1;
+constexpr char kCacheMagic[8] = {'M', 'D', 'W', 'P', 'C', 'M', '1', '\n'};
+
+std::string& CacheFolder() {
+    static std::string folder;
+    return folder;
+}
+
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void Add(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    void Add(double v) { Add(&v, sizeof v); }
+    void Add(std::string_view s) { Add(s.data(), s.size()); }
+};
+
+void AddTone(Digest& d, const Tone& t) {
+    for (double v : {double(t.wave), t.start, t.duration, t.frequency, t.frequencyEnd, t.volume, t.pan, t.duty,
+                     t.vibratoHz, t.vibratoDepth, double(t.seed), t.envelope.attack, t.envelope.decay,
+                     t.envelope.sustain, t.envelope.release, double(t.filter.kind), t.filter.cutoff,
+                     t.filter.cutoffEnd, t.filter.q})
+        d.Add(v);
+}
+
+std::string CachePath(std::string_view musicName) {
+    if (CacheFolder().empty()) return {};
+    return (std::filesystem::path(CacheFolder()) / ("music-" + std::string(musicName) + ".pcm")).string();
+}
+
+// A cached loop: the magic, the key it was made for, the frame count, the samples.
+bool ReadCached(const std::string& path, const std::string& key, std::vector<int16_t>& samples) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    char magic[8];
+    char storedKey[16];
+    uint64_t frames = 0;
+    if (!in.read(magic, 8) || std::memcmp(magic, kCacheMagic, 8) != 0) return false;
+    if (!in.read(storedKey, 16) || std::string(storedKey, 16) != key) return false;
+    if (!in.read(reinterpret_cast<char*>(&frames), sizeof frames) || frames == 0 || frames > 600ull * 44100) return false;
+    samples.resize(size_t(frames) * AudioClip::Channels);
+    if (!in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)))) {
+        samples.clear();
+        return false;
+    }
+    return true;
+}
+
+void WriteCached(const std::string& path, const std::string& key, const std::vector<int16_t>& samples) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const uint64_t frames = samples.size() / AudioClip::Channels;
+        out.write(kCacheMagic, 8);
+        out.write(key.data(), 16);
+        out.write(reinterpret_cast<const char*>(&frames), sizeof frames);
+        out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
+        if (!out) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);  // a loop is whole or absent
 }
 
 }  // namespace
@@ -53,32 +127,93 @@ const std::vector<std::string_view>& SynthBank::MusicNames() {
     return names;
 }
 
+void SynthBank::SetCacheFolder(std::string folder) { CacheFolder() = std::move(folder); }
+
+std::string SynthBank::MusicKey(std::string_view musicName) {
+    const Score score = ScoreOf(musicName);
+    Digest d;
+    d.Add(double(kSynthesisVersion));
+    d.Add(double(AudioClip::SampleRate));
+    d.Add(score.name);
+    for (double v : {score.bpm, double(score.beatsPerBar), double(score.bars), score.peak}) d.Add(v);
+    for (const Track& track : score.tracks) {
+        d.Add(track.name);
+        for (double v : {track.gain, track.echoBeats, track.echoFeedback, double(track.instrument.fixedPitch),
+                         track.instrument.gate})
+            d.Add(v);
+        for (const Tone& layer : track.instrument.layers) AddTone(d, layer);
+        for (const Note& n : track.notes)
+            for (double v : {n.midi, n.beat, n.beats, n.velocity}) d.Add(v);
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.h));
+    return hex;
+}
+
 double SynthBank::Build() {
     const auto started = std::chrono::steady_clock::now();
-    // The music loops are the long part: one worker each while the effects render here
-    // (rendered on this thread instead when no thread can be started).
-    std::vector<std::future<AudioClip>> music;
-    for (std::string_view name : MusicNames())
-        music.push_back(std::async(std::launch::async | std::launch::deferred,
-                                   [name] { return Sequencer::Render(ScoreOf(name)); }));
+    WaitForMusic();
+    const bool silent = AudioSystem::IsSilent();
     _effects.clear();
     _variants.clear();
     for (const EffectEntry& e : Effects()) {
         const std::string name(e.soundName);
         std::vector<AudioClipPtr>& clips = _variants[name];
-        clips.push_back(std::make_shared<AudioClip>(SoundRecipes::Render(e.recipe, e.pitch, name)));
+        auto render = [&](double pitch) -> AudioClipPtr {
+            AudioClip clip = SoundRecipes::Render(e.recipe, pitch, name);
+            if (silent) return AudioClip::Silent(name, clip.Length());
+            return std::make_shared<AudioClip>(std::move(clip));
+        };
+        clips.push_back(render(e.pitch));
         if (e.variants > 1) {
-            clips.push_back(std::make_shared<AudioClip>(SoundRecipes::Render(e.recipe, e.pitch * VariantUp, name)));
-            clips.push_back(std::make_shared<AudioClip>(SoundRecipes::Render(e.recipe, e.pitch * VariantDown, name)));
+            clips.push_back(render(e.pitch * VariantUp));
+            clips.push_back(render(e.pitch * VariantDown));
         }
         _effects[name] = clips.front();
     }
+
+    // Music: from the cache, silent, or pending and rendered on the worker.
     _music.clear();
-    for (size_t i = 0; i < music.size(); ++i)
-        _music[std::string(MusicNames()[i])] = std::make_shared<AudioClip>(music[i].get());
+    std::vector<std::pair<std::string, std::shared_ptr<AudioClip>>> toRender;
+    for (std::string_view name : MusicNames()) {
+        const Score score = ScoreOf(name);
+        const std::string key = MusicKey(name);
+        std::vector<int16_t> samples;
+        if (silent) {
+            _music[std::string(name)] = AudioClip::Silent(std::string(name), score.Seconds());
+        } else if (const std::string path = CachePath(name); !path.empty() && ReadCached(path, key, samples)) {
+            _music[std::string(name)] = std::make_shared<AudioClip>(score.name, std::move(samples));
+        } else {
+            auto clip = AudioClip::Pending(score.name, score.Seconds());
+            _music[std::string(name)] = clip;
+            toRender.emplace_back(std::string(name), std::move(clip));
+        }
+    }
+    if (!toRender.empty()) {
+        auto render = [toRender] {
+            for (const auto& [name, clip] : toRender) {
+                AudioClip made = Sequencer::Render(ScoreOf(name));
+                std::vector<int16_t> samples = made.Samples();
+                made = AudioClip();  // the float mix is gone already; let the copy go too
+                if (const std::string path = CachePath(name); !path.empty()) WriteCached(path, MusicKey(name), samples);
+                clip->Fill(std::move(samples));
+            }
+        };
+        try {
+            _musicWorker = std::thread(render);
+        } catch (const std::system_error&) {
+            render();  // no thread to be had: render here
+        }
+    }
     _built = true;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
+
+void SynthBank::WaitForMusic() {
+    if (_musicWorker.joinable()) _musicWorker.join();
+}
+
+SynthBank::~SynthBank() { WaitForMusic(); }
 
 AudioClipPtr SynthBank::Effect(std::string_view soundName) const {
     auto it = _effects.find(soundName);
@@ -105,9 +240,9 @@ SynthBank& SynthBank::Shared() {
     static SynthBank bank;
     if (!bank._built) {
         const double seconds = bank.Build();
-        Log::Info("[Audio] Synthesized " + std::to_string(bank._effects.size()) + " sounds and " +
-                  std::to_string(bank._music.size()) + " music loops in " +
-                  std::to_string(int(seconds * 1000.0 + 0.5)) + " ms.");
+        Log::Info("[Audio] Synthesized " + std::to_string(bank._effects.size()) + " sounds in " +
+                  std::to_string(int(seconds * 1000.0 + 0.5)) + " ms; " + std::to_string(bank._music.size()) +
+                  " music loops " + (AudioSystem::IsSilent() ? "silent." : "from the cache or on a worker."));
     }
     return bank;
 }

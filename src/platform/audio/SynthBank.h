@@ -5,8 +5,17 @@
 // builders hand these clips to the sound registers; clips are named after their id.
 // Sounds heard many times in a row also come in slightly detuned variants, to be
 // registered together under their id so repeats do not sound mechanical.
+//
+// The effects are rendered at once (a few milliseconds). The music loops are
+// long, so they are read from the PCM cache in the cache folder when it holds
+// the same scores, and otherwise rendered on a worker, one after the other,
+// while the game starts: until then their clips are pending (and written to the
+// cache once made). When the audio system is silent nothing is rendered: the
+// clips are silent clips of the right lengths.
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -29,9 +38,15 @@ public:
     // The music ids with a score, in id order (1..3).
     static const std::vector<std::string_view>& MusicNames();
 
-    // Renders every effect and music loop (music in parallel); returns the seconds it took.
+    // Renders every effect and starts the music; returns the seconds it took here.
     double Build();
     bool Built() const { return _built; }
+    // Waits until every music loop has its samples (tests, benchmarks).
+    void WaitForMusic();
+    // Where music loops are cached between runs (empty: no cache). Set before Build.
+    static void SetCacheFolder(std::string folder);
+    // A digest of a score's content and of the synthesis it goes through.
+    static std::string MusicKey(std::string_view musicName);
 
     // The clip of a sound or music id name; null with an error line when unknown or not built.
     AudioClipPtr Effect(std::string_view soundName) const;
@@ -44,11 +59,17 @@ public:
     // A bank built on first use, shared by the whole program.
     static SynthBank& Shared();
 
+    SynthBank() = default;
+    ~SynthBank();
+    SynthBank(const SynthBank&) = delete;
+    SynthBank& operator=(const SynthBank&) = delete;
+
 private:
     bool _built = false;
     std::map<std::string, AudioClipPtr, std::less<>> _effects;
     std::map<std::string, std::vector<AudioClipPtr>, std::less<>> _variants;
     std::map<std::string, AudioClipPtr, std::less<>> _music;
+    std::thread _musicWorker;
 };
 
 }  // namespace meadow
