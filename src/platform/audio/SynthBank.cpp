@@ -174,7 +174,14 @@ double SynthBank::Build() {
 
     // Music: from the cache, silent, or pending and rendered on the worker.
     _music.clear();
-    std::vector<std::pair<std::string, std::shared_ptr<AudioClip>>> toRender;
+    // Everything the worker needs is made here and handed over, so it reads no
+    // shared data of the program (and may still run while the program ends).
+    struct Job {
+        Score score;
+        std::string key, path;
+        std::shared_ptr<AudioClip> clip;
+    };
+    std::vector<Job> toRender;
     for (std::string_view name : MusicNames()) {
         const Score score = ScoreOf(name);
         const std::string key = MusicKey(name);
@@ -186,17 +193,15 @@ double SynthBank::Build() {
         } else {
             auto clip = AudioClip::Pending(score.name, score.Seconds());
             _music[std::string(name)] = clip;
-            toRender.emplace_back(std::string(name), std::move(clip));
+            toRender.push_back(Job{score, key, CachePath(name), std::move(clip)});
         }
     }
     if (!toRender.empty()) {
-        auto render = [toRender] {
-            for (const auto& [name, clip] : toRender) {
-                AudioClip made = Sequencer::Render(ScoreOf(name));
-                std::vector<int16_t> samples = made.Samples();
-                made = AudioClip();  // the float mix is gone already; let the copy go too
-                if (const std::string path = CachePath(name); !path.empty()) WriteCached(path, MusicKey(name), samples);
-                clip->Fill(std::move(samples));
+        auto render = [jobs = std::move(toRender)] {
+            for (const Job& job : jobs) {
+                std::vector<int16_t> samples = Sequencer::Render(job.score).Samples();
+                if (!job.path.empty()) WriteCached(job.path, job.key, samples);
+                job.clip->Fill(std::move(samples));
             }
         };
         try {
