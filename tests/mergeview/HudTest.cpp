@@ -232,7 +232,9 @@ TEST_F(HudTest, TheOfferTimerKeepsOfferingWhenABonusPanelIsMissingOrRefuses) {
         ASSERT_NE(speedUp, nullptr);
         // Every round the speed-up offer opens, whatever the draw; closing it schedules the next one.
         for (int round = 0; round < 6; ++round) {
-            Seconds(91);
+            // Coarse frames: the timer runs on game time, and a minute and a half
+            // of 60 frames a second would take long under the sanitizers.
+            for (int i = 0; i < 91 * 4; ++i) engine->Frame(0.25f);
             ASSERT_TRUE(speedUp->_TransformSpeedUpHud->activeSelf()) << "round " << round;
             speedUp->Close();
             EXPECT_TRUE(OfferTimer::Instance()->IsScheduled());
