@@ -205,10 +205,10 @@ TEST_F(HudTest, TheOfferTimerOpensAnOfferAfterNinetySeconds) {
     LoadScene();
     auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
     ASSERT_NE(speedUp, nullptr);
-    Seconds(85);
+    for (int i = 0; i < 85 * 4; ++i) engine->Frame(0.25f);  // coarse frames: the timer runs on game time
     EXPECT_EQ(bonus, 0);
     EXPECT_FALSE(speedUp->_TransformSpeedUpHud->activeSelf());
-    Seconds(6);
+    for (int i = 0; i < 6 * 4; ++i) engine->Frame(0.25f);
     EXPECT_EQ(bonus + int(speedUp->_TransformSpeedUpHud->activeSelf()), 1) << "one offer after 90 s";
 }
 

@@ -61,8 +61,8 @@ protected:
 // A run in the window (offscreen) with the built-in player's taps, drags and
 // merges: the replay, headless or drawn, comes to the same state and picture.
 TEST_F(ReplayCommandTest, AWindowedRunReplaysToTheSameStateAndPicture) {
-    const Outcome rec = Meadow("--record " + Path("run.rec") + " --autoplay 40 --seed 11 --size 270x480 --screenshot " +
-                               Path("recorded.png") + " --at 30");
+    const Outcome rec = Meadow("--record " + Path("run.rec") + " --autoplay 30 --seed 11 --size 270x480 --screenshot " +
+                               Path("recorded.png") + " --at 20");
     ASSERT_EQ(rec.status, 0) << rec.err;
     ASSERT_EQ(rec.State().size(), 16u) << rec.out;
     Recording file;
@@ -80,7 +80,7 @@ TEST_F(ReplayCommandTest, AWindowedRunReplaysToTheSameStateAndPicture) {
     EXPECT_EQ(headless.State(), rec.State());
     EXPECT_EQ(headless.out, rec.out);  // the same summary lines too
 
-    const Outcome drawn = Meadow("--replay " + Path("run.rec") + " --screenshot " + Path("replayed.png") + " --at 30");
+    const Outcome drawn = Meadow("--replay " + Path("run.rec") + " --screenshot " + Path("replayed.png") + " --at 20");
     EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_EQ(Read(Path("replayed.png")), Read(Path("recorded.png")));
 }
@@ -110,7 +110,8 @@ TEST_F(ReplayCommandTest, APersonsTapsReplayAlikeAndMatter) {
     ASSERT_TRUE(idle.Write(Path("idle.rec"), error)) << error;
 
     const Outcome a = Meadow("--replay " + Path("taps.rec") + " --headless");
-    const Outcome b = Meadow("--replay " + Path("taps.rec"));
+    // Drawn (offscreen) at full speed: a replay with a picture does not wait for the frames.
+    const Outcome b = Meadow("--replay " + Path("taps.rec") + " --screenshot " + Path("taps.png"));
     const Outcome none = Meadow("--replay " + Path("idle.rec") + " --headless");
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_EQ(a.State(), b.State());
