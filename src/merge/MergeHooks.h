@@ -33,7 +33,7 @@ struct MergeHooks {
     static inline std::function<void()> randomRewardInit;
     // The shop's buttons after a purchase.
     static inline std::function<void()> refreshShop;
-    // The interstitial placement (displays nothing in this edition).
+    // The interstitial placement (the game shows no interstitial, so it displays nothing).
     static inline std::function<void()> showInterstitial;
 
     static void PostCompletedTutorial(int id) {

@@ -76,8 +76,8 @@ public:
     std::vector<Transform*> animalTrans;
 
 private:
-    // Creation order of pool ids that own a layer; a freed slot is taken by
-    // the next new entry, the way the runtime's dictionary reuses its entries.
+    // Pool ids that own a layer, in slot order; a freed slot is taken by the
+    // next new entry, so a walk over the slots is not creation order.
     struct LayerSlot {
         PoolEnums::PoolId pool;
         int layer;

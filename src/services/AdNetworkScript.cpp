@@ -23,7 +23,7 @@ bool AdNetworkScript::IsRewardedAdReady(const std::string&) {
     return kit && kit->IsRewardedReady(AdNetworks::Secondary);
 }
 
-// No interstitial is shown in this edition.
+// The game shows no interstitial.
 bool AdNetworkScript::IsInterstitialAdReady(const std::string&) { return false; }
 
 void AdNetworkScript::ShowRewardedAd(const std::string& placementRewardedAdId, AdLocation* location,

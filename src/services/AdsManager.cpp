@@ -11,7 +11,7 @@ namespace {
 using Slot = PrimaryAdSdk::Slot;
 
 // The desktop's primary network: the rewarded slot fills while the house video
-// is ready and plays it; interstitials never fill in this edition.
+// is ready and plays it; interstitials never fill (the game shows none).
 class HousePrimarySdk : public PrimaryAdSdk {
 public:
     void Initialize(const std::string&) override { Log::Info("[Ad Manager] primary network: house stand-in"); }

@@ -22,7 +22,7 @@ TEST_F(SceneAdsTest, TheRewardedSlotSettlesOnceTheVideoClosesAndFailsAtOnceWhenE
     EXPECT_TRUE(log.Contains("[Ad Manager] Init Event Completed!"));
     Step();
     EXPECT_TRUE(manager->IsRewardVideoAvailable);
-    EXPECT_FALSE(manager->IsFullScreenAvailable);  // no interstitials in this edition
+    EXPECT_FALSE(manager->IsFullScreenAvailable);  // the game shows no interstitials
 
     int done = 0, failed = 0;
     for (HouseVideoMode mode : {HouseVideoMode::Watch, HouseVideoMode::Skip}) {

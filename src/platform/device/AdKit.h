@@ -147,11 +147,11 @@ public:
     // Events, run in the order subscribed, in the frame loop.
     Token OnRewardedCompleted(RewardedHandler handler);
     Token OnRewardedSkipped(RewardedHandler handler);
-    // Never raised on the desktop: no interstitial is shown in this edition.
+    // Never raised on the desktop: the game shows no interstitial.
     Token OnInterstitialCompleted(RewardedHandler handler);
     void Unsubscribe(Token token);
 
-    // The banner client: hides the banner (none is ever shown in this edition).
+    // The banner client: hides the banner (the game never shows one).
     void HideBanner();
     bool bannerVisible() const { return false; }
 

@@ -26,8 +26,8 @@ public:
     static void SetState(const State& state);
 };
 
-// The runtime's seeded subtractive generator (Knuth's algorithm, the table of 55)
-// that some content builders rely on to reproduce the same sequence for a seed.
+// A seeded subtractive generator (Knuth's algorithm, the table of 55): the
+// same seed gives the same sequence, which some content builders rely on.
 class SubtractiveRandom {
 public:
     explicit SubtractiveRandom(int seed);
