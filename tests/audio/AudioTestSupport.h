@@ -75,7 +75,6 @@ inline bool WaitFor(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
-inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // Opens the audio system on SDL's disk driver, writing the mix to a temporary file;
 // Finish() closes the device and returns the left channel of what was written.
@@ -93,6 +92,19 @@ public:
         AudioSystem::Close();
         std::error_code ec;
         std::filesystem::remove(_path, ec);
+    }
+
+    // Bytes the device wrote so far (16-bit stereo frames).
+    uintmax_t Written() const {
+        std::error_code ec;
+        uintmax_t size = std::filesystem::file_size(_path, ec);
+        return ec ? 0 : size;
+    }
+    // Waits until the device wrote `seconds` more of sound than it had now; false
+    // when it did not within a generous real-time limit.
+    bool WaitForMore(double seconds) const {
+        const uintmax_t target = Written() + uintmax_t(seconds * AudioClip::SampleRate) * 4;
+        return WaitFor([&] { return Written() >= target; }, 5.0 + seconds * 4);
     }
 
     std::vector<int16_t> Finish() {

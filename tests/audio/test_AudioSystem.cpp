@@ -45,7 +45,7 @@ TEST_F(AudioSystemTest, ToneReachesTheDeviceWithItsLengthAndPitch) {
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
     ASSERT_TRUE(WaitFor([&] { return !source.IsPlaying(); }, 3.0));
-    Sleep(0.05);
+    ASSERT_TRUE(disk.WaitForMore(0.05));  // the tail after the clip is on disk
     const auto out = disk.Finish();
     const auto [first, last] = LoudRange(out, 300);
     ASSERT_GE(first, 0) << "nothing was written";
@@ -61,11 +61,11 @@ TEST_F(AudioSystemTest, LoopsPlayWithoutGapsUntilStopped) {
     music.SetClip(SineClip("loop", 440.0, 0.1));  // exactly 44 periods
     music.SetLoop(true);
     music.Play();
-    Sleep(0.45);
+    ASSERT_TRUE(disk.WaitForMore(0.45));
     EXPECT_TRUE(music.IsPlaying());
     music.Stop();
     EXPECT_FALSE(music.IsPlaying());
-    Sleep(0.1);
+    ASSERT_TRUE(disk.WaitForMore(0.1));
     const auto out = disk.Finish();
     const auto [first, last] = LoudRange(out, 300);
     ASSERT_GE(first, 0);
@@ -86,12 +86,12 @@ TEST_F(AudioSystemTest, OneShotsOverlapInsteadOfCuttingEachOther) {
     const AudioClipPtr low = SineClip("low", 440.0, 0.4, 0.4);
     const AudioClipPtr high = SineClip("high", 660.0, 0.4, 0.4);
     source.PlayOneShot(low);
-    Sleep(0.15);
+    ASSERT_TRUE(disk.WaitForMore(0.15));
     source.PlayOneShot(high);
     EXPECT_EQ(source.PlayingOneShots(), 2);
     EXPECT_EQ(AudioSystem::PlayingCount(), 2);
     ASSERT_TRUE(WaitFor([&] { return source.PlayingOneShots() == 0; }, 3.0));
-    Sleep(0.05);
+    ASSERT_TRUE(disk.WaitForMore(0.05));  // the tail after the clip is on disk
     const auto out = disk.Finish();
     const auto [first, last] = LoudRange(out, 300);
     ASSERT_GE(first, 0);
@@ -111,13 +111,13 @@ TEST_F(AudioSystemTest, VolumeAndMuteApplyToWhatIsPlaying) {
     source.SetClip(SineClip("long", 440.0, 0.9, 0.8));
     source.SetVolume(0.5f);
     source.Play();
-    Sleep(0.3);
+    ASSERT_TRUE(disk.WaitForMore(0.3));
     source.SetMute(true);
-    Sleep(0.3);
+    ASSERT_TRUE(disk.WaitForMore(0.3));
     source.SetMute(false);
     source.SetVolume(1.0f);
     ASSERT_TRUE(WaitFor([&] { return !source.IsPlaying(); }, 3.0));
-    Sleep(0.05);
+    ASSERT_TRUE(disk.WaitForMore(0.05));  // the tail after the clip is on disk
     const auto out = disk.Finish();
     const auto [first, last] = LoudRange(out, 300);
     ASSERT_GE(first, 0);
@@ -164,14 +164,15 @@ TEST_F(AudioSystemTest, WithoutADeviceTheGameRunsSilentlyWithOneLogLine) {
 }
 
 TEST_F(AudioSystemTest, PlayRestartsLoopsAndClipChangesStopTheOldClip) {
-    ASSERT_TRUE(OpenDriver("dummy"));
+    DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
     AudioSource source;
     EXPECT_FALSE(source.IsPlaying());
     source.SetClip(SineClip("short", 440.0, 0.05));
     source.SetLoop(true);
     source.Play();
     source.PlayOneShot(SineClip("shot", 660.0, 1.0));
-    Sleep(0.15);  // three times the clip's length
+    ASSERT_TRUE(disk.WaitForMore(0.15));  // three times the clip's length
     EXPECT_TRUE(source.IsPlaying());
     EXPECT_EQ(source.PlayingOneShots(), 1);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Unit.h"
+#include "support/TestFolders.h"
 
 namespace meadow::test {
 
@@ -17,10 +18,6 @@ inline Unit SmallUnitTable() {
     return table;
 }
 
-inline std::string DataRoot() {
-    const char* env = std::getenv("MEADOW_DATA_DIR");
-    return env && *env ? std::string(env) : std::string(MEADOW_SOURCE_DIR) + "/data";
-}
 
 class WithSmallUnitTable : public ::testing::Test {
 protected:

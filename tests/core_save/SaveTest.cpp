@@ -16,6 +16,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "support/FreshSave.h"
+#include "support/KilledWriter.h"
 
 namespace meadow {
 namespace {
@@ -189,25 +190,51 @@ TEST_F(SaveTest, FullSaveWritesQuitZeroAndSurvivesReload) {
     EXPECT_EQ(PlayerData::Coca, 0.75);
 }
 
+TEST_F(SaveTest, AnimalSaveThatFailedIsWrittenByTheNextSave) {
+    PlayerData::Load();  // writes the empty list
+    std::vector<int> levels{3, 5};
+    PlayerData::CollectAnimalLevels = [&](std::vector<int>& out) { out = levels; };
+    // The write fails (its temporary name is taken by a folder), then the store recovers.
+    fs::path file = AnimalFile();
+    fs::create_directory(fs::path(file.string() + ".tmp"));
+    PlayerData::SaveAnimalData();
+    EXPECT_EQ(ReadFile(file.string()).find("<animalnode>"), std::string::npos);
+    fs::remove(fs::path(file.string() + ".tmp"));
+    PlayerData::SaveAnimalData();  // the same list: must not count as already written
+    EXPECT_NE(ReadFile(file.string()).find("<animalnode>5</animalnode>"), std::string::npos);
+}
+
+TEST_F(SaveTest, FullSaveKeepsAFractionalCoinGain) {
+    PlayerData::Load();
+    PlayerData::Coins = 1.2;
+    PlayerData::CoinUnit = 3;
+    PlayerData::SaveCoins();
+    PlayerData::Coins = 1.9;  // the gain of 0.7 of a unit stays in the same integer mantissa
+    PlayerData::Save();       // quit
+    Reload();
+    EXPECT_EQ(PlayerData::Coins, 1.9);
+    EXPECT_EQ(PlayerData::CoinUnit, 3);
+}
+
 TEST_F(SaveTest, KillDuringAnimalSavesNeverLeavesAHalfFile) {
     PlayerData::Load();
     PlayerPrefs::Close();
-    pid_t child = fork();
-    if (child == 0) {
-        // Saves lists of growing length as fast as it can until killed.
-        PlayerPrefs::Open(dir.string());
-        std::vector<int> levels;
-        for (int i = 0;; ++i) {
-            levels.push_back(1 + i % 30);
-            if (levels.size() > 60) levels.clear();
+    // Saves lists of growing length until killed, a few dozen saves in.
+    std::vector<int> levels;
+    test::KilledWriter run = test::KilledWriter::Run(
+        1, 40, 0,
+        [&] {
+            PlayerPrefs::Open(dir.string());
             PlayerData::CollectAnimalLevels = [&](std::vector<int>& out) { out = levels; };
+            return true;
+        },
+        [&](int n) {
+            levels.push_back(1 + n % 30);
+            if (levels.size() > 60) levels.clear();
             PlayerData::SaveAnimalData();
-        }
-    }
-    usleep(150 * 1000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+            return true;
+        });
+    ASSERT_TRUE(run.killed);
     PlayerPrefs::Open(dir.string());
     S_AnimalData record;
     std::string text;

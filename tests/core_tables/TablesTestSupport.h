@@ -14,21 +14,16 @@
 
 #include "core/GameTables.h"
 #include "platform/engine/Log.h"
+#include "support/TestFolders.h"
 
 namespace meadow::test {
 
-// The real data root: $MEADOW_DATA_DIR as ctest sets it, else the source tree's data/.
-inline std::string RealDataRoot() {
-    const char* env = std::getenv("MEADOW_DATA_DIR");
-    if (env && *env) return env;
-    return std::string(MEADOW_SOURCE_DIR) + "/data";
-}
 
 class ScratchTables : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetQuiet(true);
-        _realRoot = RealDataRoot();
+        _realRoot = DataRoot();
         if (const char* env = std::getenv("MEADOW_DATA_DIR")) _savedEnv = env;
         std::string pattern = (std::filesystem::temp_directory_path() / "meadow-tables-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

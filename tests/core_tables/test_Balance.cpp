@@ -16,7 +16,7 @@ namespace {
 class BalanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("MEADOW_DATA_DIR", RealDataRoot().c_str(), 1);
+        ::setenv("MEADOW_DATA_DIR", DataRoot().c_str(), 1);
         std::string error;
         ASSERT_TRUE(GameTables::Load(error)) << error;
     }

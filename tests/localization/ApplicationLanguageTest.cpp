@@ -11,7 +11,6 @@
 namespace meadow {
 namespace {
 
-using testing_l10n::DataDir;
 using testing_l10n::ScopedEnv;
 using testing_l10n::ScratchDir;
 using Id = LanguageEnums::LanguageId;
@@ -43,7 +42,7 @@ protected:
 
     ScratchDir prefsDir;
     ScopedEnv lcAll{"LC_ALL", "en_US.UTF-8"};
-    Localization facility{DataDir()};  // outlives the engine, which destroys the manager
+    Localization facility{test::DataRoot()};  // outlives the engine, which destroys the manager
     Engine engine;
 };
 

@@ -7,7 +7,6 @@
 namespace meadow {
 namespace {
 
-using testing_l10n::DataDir;
 using testing_l10n::ScopedEnv;
 using testing_l10n::ScratchDir;
 
@@ -24,7 +23,7 @@ protected:
 };
 
 TEST_F(ConfigFileMgrTest, DeviceLanguagePicksTheNode) {
-    const std::string xml = DataDir() + "/Config/LocalizeXML.xml";
+    const std::string xml = test::DataRoot() + "/Config/LocalizeXML.xml";
     const std::pair<SystemLanguage, const char*> cases[] = {
         {SystemLanguage::Japanese, "キャンセル"}, {SystemLanguage::Arabic, "إلغاء"},
         {SystemLanguage::French, "Cancel"},      {SystemLanguage::ChineseSimplified, "Cancel"},
@@ -65,7 +64,7 @@ TEST_F(ConfigFileMgrTest, MissingFileOrKeyGivesEmptyText) {
     EXPECT_TRUE(capture.Contains("Text table missing"));
     EXPECT_EQ(ConfigFileMgr::GetContentByKey("ok"), "");
 
-    ConfigFileMgr::Load(DataDir() + "/Config/LocalizeXML.xml", SystemLanguage::English);
+    ConfigFileMgr::Load(test::DataRoot() + "/Config/LocalizeXML.xml", SystemLanguage::English);
     EXPECT_EQ(ConfigFileMgr::GetContentByKey("no_such_key"), "");
     EXPECT_EQ(ConfigFileMgr::GetContentByKey("ok"), "OK");
 }

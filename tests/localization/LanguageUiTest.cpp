@@ -24,7 +24,6 @@
 namespace meadow {
 namespace {
 
-using testing_l10n::DataDir;
 using testing_l10n::ScopedEnv;
 using testing_l10n::ScratchDir;
 
@@ -78,7 +77,7 @@ protected:
 
     ScratchDir prefsDir;
     ScopedEnv lcAll{"LC_ALL", "en_US.UTF-8"};
-    Localization facility{DataDir()};  // the text folders outlive the engine, which destroys the manager
+    Localization facility{test::DataRoot()};  // the text folders outlive the engine, which destroys the manager
     ScratchDir scratchTexts;
     std::optional<Localization> scratch;
     Engine engine;

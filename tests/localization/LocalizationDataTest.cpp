@@ -7,17 +7,16 @@
 namespace meadow {
 namespace {
 
-using testing_l10n::DataDir;
 
 // These read the game's real text data.
 TEST(LocalizationData, EveryTableHasEveryKeyWithEnglishPlaceholders) {
-    const std::vector<std::string> problems = ApplicationLanguage::CheckData(DataDir());
+    const std::vector<std::string> problems = ApplicationLanguage::CheckData(test::DataRoot());
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 TEST(LocalizationData, EveryLanguageLoadsWithEveryTextFilled) {
     Log::SetQuiet(true);
-    Localization l10n(DataDir());
+    Localization l10n(test::DataRoot());
     ASSERT_TRUE(l10n.LoadAvailableLanguages());
     ASSERT_EQ(l10n.AvailableLanguages().size(), 7u);
     for (std::string_view code : LanguageEnums::LanguageKeys) {
@@ -32,7 +31,7 @@ TEST(LocalizationData, EveryLanguageLoadsWithEveryTextFilled) {
 // A text copied over from English is the usual translation slip; in the tables
 // written in other scripts every text must carry some of that script.
 TEST(LocalizationData, NonLatinTablesHoldNoEnglishLeftovers) {
-    Localization l10n(DataDir());
+    Localization l10n(test::DataRoot());
     for (const char* code : {"zh-CHS", "ru", "ja", "ko"}) {
         ASSERT_TRUE(l10n.ChangeLanguage(code));
         for (const auto& [field, key] : ApplicationLanguage::Fields()) {

@@ -8,39 +8,12 @@
 #include <string>
 
 #include <unistd.h>
+#include "support/TestFolders.h"
 
 namespace meadow::testing_l10n {
 
-inline std::string DataDir() {
-    const char* dir = std::getenv("MEADOW_DATA_DIR");
-    return dir && *dir ? std::string(dir) : std::string(MEADOW_SOURCE_DIR) + "/data";
-}
 
-// A fresh folder below the system's temporary folder, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        static int counter = 0;
-        _path = std::filesystem::temp_directory_path() /
-                ("meadow-l10n-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    std::string Path() const { return _path.string(); }
-    void Write(const std::string& relative, const std::string& text) const {
-        const std::filesystem::path file = _path / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    void Remove(const std::string& relative) const { std::filesystem::remove(_path / relative); }
-
-private:
-    std::filesystem::path _path;
-};
+using ScratchDir = test::TempFolder;
 
 // Sets (or, with nullopt, clears) an environment variable for one scope.
 class ScopedEnv {

@@ -79,12 +79,18 @@ TEST(CommandLineTest, SigtermSavesAndEndsTheRunCleanly) {
         execl(MEADOW_APP, MEADOW_APP, "--headless", "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Long enough to be past start-up and into the frames.
-    for (int i = 0; i < 100 && !fs::exists(dir / "animaldata.xml"); ++i) usleep(100 * 1000);
-    usleep(300 * 1000);
-    kill(child, SIGTERM);
+    // The signal comes once the frames run: the loading screen's fade is in the log.
+    auto logged = [&](const std::string& line) {
+        std::ifstream log(dir / "meadow.log");
+        std::string text((std::istreambuf_iterator<char>(log)), {});
+        return text.find(line) != std::string::npos;
+    };
+    for (int i = 0; i < 1200 && !logged("FadeIn"); ++i) usleep(50 * 1000);
+    const bool running = logged("FadeIn");
+    kill(child, running ? SIGTERM : SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    ASSERT_TRUE(running) << "the run never reached its frames";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::ifstream log(dir / "meadow.log");
