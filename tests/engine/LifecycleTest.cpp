@@ -35,6 +35,18 @@ private:
     void Note(const char* hook) { events.push_back(name() + "." + hook); }
 };
 
+// A scene object that asks for the next scene as soon as it wakes (a router).
+class Router : public Component {
+public:
+    std::string next;
+    void Awake() override {
+        events.push_back("awake " + name());
+        if (!next.empty()) Engine::Current()->LoadScene(next);
+    }
+    void Start() override { events.push_back("start " + name()); }
+    void OnDestroy() override { events.push_back("destroy " + name()); }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { events.clear(); }
@@ -280,6 +292,18 @@ TEST(EngineSystemsTest, SystemMadeDuringAPassJoinsTheNextPass) {
     engine.RemoveSystem(&spawner);
     engine.Frame(0.02f);
     EXPECT_EQ(spawner.late->after, 2);
+}
+
+TEST_F(LifecycleTest, SceneLoadAskedWhileAnotherSceneIsBuiltWaitsForTheFrameEnd) {
+    engine.RegisterScene("A", [](Scene&) { GameObject::Create("a")->AddComponent<Router>()->next = "B"; });
+    engine.RegisterScene("B", [](Scene&) { GameObject::Create("b")->AddComponent<Router>(); });
+    // The router's Awake must finish before its scene is torn down (no hook of a freed object).
+    engine.LoadScene("A");
+    EXPECT_EQ(engine.activeScene()->name(), "A");
+    engine.RunFrames(1);
+    EXPECT_EQ(engine.activeScene()->name(), "B");
+    std::vector<std::string> want{"awake a", "start a", "destroy a", "awake b"};
+    EXPECT_EQ(events, want);
 }
 
 }  // namespace

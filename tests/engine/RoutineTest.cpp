@@ -158,5 +158,23 @@ TEST_F(RoutineTest, InvokeRepeatingKeepsItsPeriodAndStopsWithItsObject) {
     EXPECT_EQ(ticks, 3);
 }
 
+TEST_F(RoutineTest, StoppingAnEarlierRoutineSkipsNoOtherRoutineThisFrame) {
+    Host* first = GameObject::Create("first")->AddComponent<Host>();
+    Host* second = GameObject::Create("second")->AddComponent<Host>();
+    Host* third = GameObject::Create("third")->AddComponent<Host>();
+    int a = 0, c = 0;
+    first->StartCoroutine(Counter(a));
+    // The second routine restarts the work of the first one, a stop-and-restart pattern.
+    auto restart = [](Host* other) -> Routine {
+        co_await NextFrame();
+        other->StopAllCoroutines();
+        co_await NextFrame();
+    };
+    second->StartCoroutine(restart(first));
+    third->StartCoroutine(Counter(c));
+    engine.RunFrames(3);
+    EXPECT_EQ(c, 4);  // once at start, then once in each of the three frames
+}
+
 }  // namespace
 }  // namespace meadow

@@ -183,5 +183,27 @@ TEST(PhysicsDeterminism, TheSameSceneTwiceGivesBitIdenticalPoses) {
     Log::SetQuiet(false);
 }
 
+// A body put away (pooled, deactivated) with a move or a push still pending
+// and placed elsewhere must not carry them to its next life.
+TEST_F(BodyTest, MovesAndPushesPendingWhenABodyIsDeactivatedAreDropped) {
+    GameObject* k = Box("Kinematic", {0, 10, 0});
+    Rigidbody* kb = Kinematic(k);
+    GameObject* d = Box("Dynamic", {10, 10, 0});
+    Rigidbody* db = d->AddComponent<Rigidbody>();
+    db->SetUseGravity(false);
+    Steps(1);
+    kb->MovePosition({5, 10, 0});
+    db->AddForce({0, 0, 5000});
+    for (GameObject* go : {k, d}) {
+        go->SetActive(false);
+        go->transform()->SetPosition(go->transform()->position() + Vector3{0, 0, -20});
+        go->SetActive(true);
+    }
+    Steps(2);
+    ExpectNear(k->transform()->position(), {0, 10, -20}, 1e-4f);
+    ExpectNear(d->transform()->position(), {10, 10, -20}, 1e-4f);
+    ExpectNear(db->velocity(), Vector3::Zero(), 1e-4f);
+}
+
 }  // namespace
 }  // namespace meadow::physics_test
