@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/Resources.h"
 
 namespace meadow {
 namespace {
@@ -71,10 +72,8 @@ Unit& Unit::Game() {
 
 std::string Unit::DataPath(const std::string& dataRoot) {
     std::string root = dataRoot;
-    if (root.empty()) {
-        const char* env = std::getenv("MEADOW_DATA_DIR");
-        root = env && *env ? env : "data";
-    }
+    if (root.empty()) root = Resources::Root();
+    if (root.empty()) root = "data";
     return root + "/units.json";
 }
 

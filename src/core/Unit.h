@@ -28,8 +28,8 @@ public:
     bool LoadFromFile(const std::string& path);
     bool LoadFromText(std::string_view json, std::string_view sourceName);
 
-    // The game's table, and its start-up loader: dataRoot empty means
-    // $MEADOW_DATA_DIR, else "data" beside the working folder.
+    // The game's table, and its start-up loader: dataRoot empty means the
+    // game's data root (Resources::Root()), else "data" below the working folder.
     static Unit& Game();
     static bool LoadGame(const std::string& dataRoot = {});
     static std::string DataPath(const std::string& dataRoot = {});

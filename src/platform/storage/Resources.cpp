@@ -39,6 +39,11 @@ std::string Resources::Root() {
     if (env && *env) return env;
     const std::string& exeFolder = ExecutableFolder();
     if (exeFolder.empty()) return {};
+#ifdef MEADOW_INSTALLED_DATA
+    // An installed program first, so that no folder named data above it is taken instead.
+    std::filesystem::path installed = std::filesystem::path(exeFolder) / MEADOW_INSTALLED_DATA;
+    if (IsFolder(installed.string())) return installed.lexically_normal().string();
+#endif
     for (const char* candidate : {"data", "../data", "../../data", "../../../data", "../../../../data"}) {
         std::filesystem::path path = std::filesystem::path(exeFolder) / candidate;
         if (IsFolder(path.string())) return path.lexically_normal().string();

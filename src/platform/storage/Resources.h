@@ -1,7 +1,8 @@
 #pragma once
 // Resources: read-only game content under the data root: $MEADOW_DATA_DIR when
-// set, else the first of data/, ../data, ... up to four folders above, found next to
-// the executable. Resource paths are relative and must stay inside the root:
+// set, else the installed copy (share/meadow/data beside the program's bin
+// folder), else the first of data/, ../data, ... up to four folders above,
+// found next to the executable. Resource paths are relative and must stay inside the root:
 // absolute paths and ".." components are refused.
 #include <string>
 
