@@ -14,4 +14,6 @@ export MEADOW_DATA_DIR="$PWD/data"
 # do not open a GL context (see tests/CMakeLists of the render and ui tests).
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$build/src/app/meadow" --check-data
+# The bottle-flip levels: the hand-made ones and a sample of the list can be completed.
+"$build/src/app/meadow" --check-levels --levels sample
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300

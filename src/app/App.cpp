@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FlipJump/FlipLevelCheck.h"
 #include "app/CheckData.h"
 #include "app/Recording.h"
 #include "app/RunRecorder.h"
@@ -166,6 +167,9 @@ int App::Run(const Options& given) {
         if (problems.empty()) std::printf("data: all content files are valid\n");
         return problems.empty() ? 0 : 1;
     }
+
+    if (!options.writeLevels.empty()) return FlipLevelCheck::WriteLevels(options.writeLevels);
+    if (options.checkLevels) return FlipLevelCheck::Main(options.levels);
 
     // A simulation plays on a fresh save of its own unless told where to keep it,
     // so it never touches the player's progress and two runs start alike.

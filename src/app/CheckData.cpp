@@ -1,5 +1,7 @@
 #include "app/CheckData.h"
 
+#include "FlipJump/RoomCatalogue.h"
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -46,6 +48,7 @@ std::vector<std::string> CheckData() {
     // Texts first: every other check may name texts.
     for (std::string& p : ApplicationLanguage::CheckData(root)) problems.push_back(std::move(p));
     for (std::string& p : CheckGameData()) problems.push_back(std::move(p));
+    for (std::string& p : RoomCatalogue::CheckData()) problems.push_back(std::move(p));
     return problems;
 }
 

@@ -39,6 +39,9 @@ const char* UsageText() {
            "  --record FILE         record the run (save, seed, clock, every input) into FILE\n"
            "  --replay FILE         play a recording back frame for frame (with --headless: at full speed)\n"
            "  --curve FILE.csv      with --autoplay: write the economy every game minute as CSV\n"
+           "  --check-levels        prove with the solver that the bottle-flip levels can be completed\n"
+           "  --levels WHICH        levels for --check-levels: all (default), sample, or list lines A-B\n"
+           "  --write-levels FILE   write the bottle-flip level list made from its seed for the shipped rooms\n"
            "  --help                show this text\n";
 }
 
@@ -61,6 +64,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.help = true;
         } else if (a == "--check-data") {
             o.checkData = true;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+        } else if (a == "--write-levels") {
+            if (!value(o.writeLevels)) return false;
+        } else if (a == "--levels") {
+            if (!value(o.levels)) return false;
+            if (o.levels.empty()) return error = "--levels needs all, sample or A-B", false;
         } else if (a == "--frames") {
             long n;
             if (!value(v)) return false;

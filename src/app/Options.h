@@ -10,6 +10,9 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool checkData = false;
+    bool checkLevels = false;
+    std::string levels = "all";       // which levels --check-levels checks
+    std::string writeLevels;          // --write-levels: where to write the generated level list
     std::optional<long> frames;        // stop after this many frames
     std::optional<unsigned> seed;      // fixes every random draw
     std::string dataDir;               // overrides the persistent data folder

@@ -8,6 +8,7 @@
 #include "core/ApplicationManager.h"
 #include "core/GameConfig.h"
 #include "core/Helper.h"
+#include "core/LoadingManager.h"
 #include "core/PlayerData.h"
 #include "core/SoundManager.h"
 #include "merge/DiamondManager.h"
@@ -19,6 +20,7 @@
 #include "merge/SpeedUpManager.h"
 #include "merge/TouchBox.h"
 #include "merge/UIAnimalIcon.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/render/ParticleSystem.h"
@@ -373,7 +375,20 @@ void UIGameManager::OpenFlipJump() {
         if (ApplicationManager* app = ApplicationManager::Instance()) app->AlertNoEnoughUnlockLevel();
         return;
     }
-    Log::Info("[UIGameManager] the bottle flip is not connected to this scene yet");
+    if (_leaving) return;
+    _leaving = true;
+    // The departure: the field saved, the visit marked, then the bottle-flip scene.
+    auto leave = [] {
+        PlayerData::SaveAnimalData();
+        PlayerData::Save<int>("Quit", 1);
+        PlayerData::Save<int>("JumpMode", 1);
+        if (Engine* engine = Engine::Current())
+            engine->LoadScene(std::string(SceneEnums::GetSceneString(SceneEnums::SceneID::FlipJump)));
+    };
+    if (FadeInOut* fade = FadeInOut::Instance())
+        fade->FadeOut(leave);
+    else
+        leave();
 }
 
 }  // namespace meadow

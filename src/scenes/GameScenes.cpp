@@ -21,8 +21,10 @@
 #include "scenes/CoreViews.h"
 #include "services/ServicesBootstrap.h"
 #include "scenes/DemoScene.h"
+#include "scenes/FlipScene.h"
 #include "scenes/MergeScene.h"
 #include "merge/AutoPlayer.h"
+#include "FlipJump/FlipAutoPlayer.h"
 #include "scenes/SceneKit.h"
 
 namespace meadow {
@@ -71,18 +73,14 @@ void GameScenes::Register(Engine& engine, const StartOptions& options) {
     engine.RegisterScene("Demo", DemoScene::Build);
     engine.RegisterScene("Scene-Empty", [](Scene&) { SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0}); });
     engine.RegisterScene("Scene-Dev", BuildMergeScene);
-    // The challenge modes come with their own scenes; until then each is its
-    // field with its name and the way back to the meadow.
+    // The jump challenge comes with its own scene; until then it is its field
+    // with its name and the way back to the meadow.
     engine.RegisterScene("JumpJump", [](Scene&) {
         BuildRoutingScene(OrName(ApplicationLanguage::Text_label_Challenge, "JumpJump"),
                           OrName(ApplicationLanguage::Text_label_back, "Back"),
                           SceneEnums::SceneID::SceneDev, Color::Bytes(120, 170, 220));
     });
-    engine.RegisterScene("FlipJump", [](Scene&) {
-        BuildRoutingScene(OrName(ApplicationLanguage::Text_label_FlipModeName, "FlipJump"),
-                          OrName(ApplicationLanguage::Text_label_back, "Back"),
-                          SceneEnums::SceneID::SceneDev, Color::Bytes(220, 190, 140));
-    });
+    engine.RegisterScene("FlipJump", BuildFlipScene);
 }
 
 bool GameScenes::Start(Engine& engine, const StartOptions& options) {
@@ -102,7 +100,12 @@ bool GameScenes::Start(Engine& engine, const StartOptions& options) {
         return false;
     }
     engine.LoadScene(first);
-    if (options.autoplay) AutoPlayer::Attach(*options.autoplay);
+    if (options.autoplay) {
+        if (first == "FlipJump")
+            FlipAutoPlayer::Attach(*options.autoplay);
+        else
+            AutoPlayer::Attach(*options.autoplay);
+    }
     return true;
 }
 
