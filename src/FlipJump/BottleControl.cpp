@@ -26,9 +26,7 @@
 
 namespace meadow {
 
-void BottleControl::Awake() {
-    Singleton<BottleControl>::Awake();
-    if (IsDestroyed()) return;
+void BottleControl::OnSingletonAwake() {
     FlipGameData& record = FlipGameData::Instance();
     Ref<BottleControl> self(this);
     _recordSubscription = record.OnCurrentBottleChanged.Subscribe([self] {
@@ -36,10 +34,9 @@ void BottleControl::Awake() {
     });
 }
 
-void BottleControl::OnDestroy() {
+void BottleControl::OnSingletonDestroy() {
     FlipGameData::Instance().OnCurrentBottleChanged.Unsubscribe(_recordSubscription);
     if (_slowMotion) Time::SetTimeScale(1.0f);
-    Singleton<BottleControl>::OnDestroy();
 }
 
 void BottleControl::Start() {

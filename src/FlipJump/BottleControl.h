@@ -78,12 +78,12 @@ public:
     void UpdateModel();
     void Died();
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const Collision& collision) override;
-    void OnDestroy() override;
+    void OnSingletonDestroy() override;
 
 private:
     void RefreshStatus();

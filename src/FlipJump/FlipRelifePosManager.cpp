@@ -57,6 +57,5 @@ void FlipRelifePosManager::SkipRelifeAds() {
     if (GamePlayControl* play = GamePlayControl::Instance()) play->OnFailed();
 }
 
-void FlipRelifePosManager::OnDestroy() { Singleton<FlipRelifePosManager>::OnDestroy(); }
 
 }  // namespace meadow

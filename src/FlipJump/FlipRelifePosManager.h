@@ -27,7 +27,6 @@ public:
     // Revive video skipped or failed: the level is lost.
     void SkipRelifeAds();
 
-    void OnDestroy() override;
 };
 
 }  // namespace meadow

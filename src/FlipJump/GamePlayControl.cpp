@@ -8,9 +8,7 @@
 
 namespace meadow {
 
-void GamePlayControl::Awake() {
-    Singleton<GamePlayControl>::Awake();
-    if (IsDestroyed()) return;
+void GamePlayControl::OnSingletonAwake() {
     if (Engine* e = Engine::Current()) e->targetFrameRate = 60;
 }
 

@@ -34,7 +34,7 @@ public:
     // Whether the one revive of this attempt is still there ("Key_flipRelifeCount" is 1).
     static bool ReviveAvailable();
 
-    void Awake() override;
+    void OnSingletonAwake() override;
 
 private:
     bool _isWon = false;

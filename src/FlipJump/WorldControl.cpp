@@ -18,9 +18,7 @@ int WorldControl::PlayedLevelFor(int currentLevel, int handmadeCount, int listCo
     return handmadeCount > 0 ? handmadeCount - 1 : 0;
 }
 
-void WorldControl::Awake() {
-    Singleton<WorldControl>::Awake();
-    if (IsDestroyed()) return;
+void WorldControl::OnSingletonAwake() {
     currentLevel = PlayerData::Read<int>(std::string(Global::Key_flipCurrentLevel), 0);
     if (!catalogue) catalogue = RoomCatalogue::Shared();
     if (loadLevelList) randomLevels = RandomLevelsData::Load();

@@ -49,7 +49,7 @@ public:
     int PlayedLevel() const { return _playedLevel; }
     static int PlayedLevelFor(int currentLevel, int handmadeCount, int listCount);
 
-    void Awake() override;
+    void OnSingletonAwake() override;
 
     void SetupScene();
     void SetupRegularScene();

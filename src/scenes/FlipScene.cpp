@@ -31,7 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
-#include "scenes/AnimalModels.h"
+#include "core/AnimalModels.h"
 #include "scenes/CoreViews.h"
 
 namespace meadow {
