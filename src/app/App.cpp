@@ -244,8 +244,12 @@ int App::Run(const Options& given) {
     const bool ring = !window.isHeadless() && !runTape.replaying;
     if (!options.recordFile.empty() || ring) {
         Recording header;
-        header.build = BuildId();
-        header.content = ContentDigest(Resources::Root());
+        // The identities cost a read of the program and the data: a bug-report
+        // ring takes them only when a report is written.
+        if (!options.recordFile.empty()) {
+            header.build = BuildId();
+            header.content = ContentDigest(Resources::Root());
+        }
         header.seed = seed;
         header.clockStartMs = Clock::UtcNowMs();
         header.clockOffsetMinutes = Clock::LocalOffsetMinutes();
@@ -332,7 +336,7 @@ int App::Run(const Options& given) {
     }
     AudioSystem::Close();
     PlayerPrefs::Save();
-    if (runTape.recorder || runTape.replaying) {
+    if (!options.recordFile.empty() || runTape.replaying) {
         // The state the run ended in: what a replay must come to again.
         const std::string state = CurrentStateDigest();
         if (runTape.recorder) runTape.recorder->Finish(state);
@@ -420,7 +424,10 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
             if (tape && tape->recorder) {
                 std::string error;
                 const std::string report = DataFolder::Path() + "/bugreport-" + stamp + ".meadowrec";
-                if (tape->recorder->BugReport().Write(report, error))
+                Recording bundle = tape->recorder->BugReport();
+                bundle.build = BuildId();
+                bundle.content = ContentDigest(Resources::Root());
+                if (bundle.Write(report, error))
                     Log::Info("Bug report written to " + report + " (meadow --replay " + report + ")");
                 else
                     Log::Error("Bug report: " + error);

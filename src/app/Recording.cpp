@@ -305,7 +305,18 @@ const std::string& BuildId() {
     static const std::string id = [] {
         std::string bytes;
         Fnv h;
-        if (ReadWhole("/proc/self/exe", bytes)) h.Add(bytes);
+        if (ReadWhole("/proc/self/exe", bytes)) {
+            // Eight bytes a step: the program is tens of megabytes.
+            const std::size_t words = bytes.size() / 8;
+            std::uint64_t x = h.h;
+            for (std::size_t i = 0; i < words; ++i) {
+                std::uint64_t w;
+                std::memcpy(&w, bytes.data() + i * 8, 8);
+                x = (x ^ w) * 1099511628211ull;
+            }
+            h.h = x;
+            h.Add(bytes.data() + words * 8, bytes.size() - words * 8);
+        }
         return h.Hex();
     }();
     return id;

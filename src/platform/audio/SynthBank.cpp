@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MusicScores.h"
 #include "platform/audio/Sequencer.h"
@@ -26,8 +28,15 @@ Score ScoreOf(std::string_view musicName) {
 }
 
 // Raise when the synthesis itself changes (oscillators, filters, mixing), so
-// loops cached by an older program are made again.
+// clips cached by an older program are made again. The key also holds the
+// program file's size and time, so another build never reads them either.
 constexpr int kSynthesisVersion = 1;
+
+double ProgramStamp() {
+    struct stat st {};
+    if (::stat("/proc/self/exe", &st) != 0) return 0;
+    return double(st.st_size) * 1e-3 + double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) * 1e-9;
+}
 constexpr char kCacheMagic[8] = {'M', 'D', 'W', 'P', 'C', 'M', '1', '\n'};
 
 std::string& CacheFolder() {
@@ -95,6 +104,51 @@ void WriteCached(const std::string& path, const std::string& key, const std::vec
     std::filesystem::rename(temp, path, ec);  // a loop is whole or absent
 }
 
+// A cached set of clips: the magic, the key, the count, then frames and samples of each.
+bool ReadCachedBank(const std::string& path, const std::string& key, std::vector<std::vector<int16_t>>& clips) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    char magic[8];
+    char storedKey[16];
+    uint64_t count = 0;
+    if (!in.read(magic, 8) || std::memcmp(magic, kCacheMagic, 8) != 0) return false;
+    if (!in.read(storedKey, 16) || std::string(storedKey, 16) != key) return false;
+    if (!in.read(reinterpret_cast<char*>(&count), sizeof count) || count == 0 || count > 1000) return false;
+    clips.assign(size_t(count), {});
+    for (auto& samples : clips) {
+        uint64_t frames = 0;
+        if (!in.read(reinterpret_cast<char*>(&frames), sizeof frames) || frames == 0 || frames > 60ull * 44100)
+            return false;
+        samples.resize(size_t(frames) * AudioClip::Channels);
+        if (!in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t))))
+            return false;
+    }
+    return true;
+}
+
+void WriteCachedBank(const std::string& path, const std::string& key, const std::vector<std::vector<int16_t>>& clips) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        const uint64_t count = clips.size();
+        out.write(kCacheMagic, 8);
+        out.write(key.data(), 16);
+        out.write(reinterpret_cast<const char*>(&count), sizeof count);
+        for (const auto& samples : clips) {
+            const uint64_t frames = samples.size() / AudioClip::Channels;
+            out.write(reinterpret_cast<const char*>(&frames), sizeof frames);
+            out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
+        }
+        if (!out) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+}
+
 }  // namespace
 
 const std::vector<SynthBank::EffectEntry>& SynthBank::Effects() {
@@ -129,10 +183,25 @@ const std::vector<std::string_view>& SynthBank::MusicNames() {
 
 void SynthBank::SetCacheFolder(std::string folder) { CacheFolder() = std::move(folder); }
 
+std::string SynthBank::EffectsKey() {
+    Digest d;
+    d.Add(double(kSynthesisVersion));
+    d.Add(ProgramStamp());
+    d.Add(double(AudioClip::SampleRate));
+    for (const EffectEntry& e : Effects()) {
+        d.Add(e.soundName);
+        for (double v : {double(e.recipe), e.pitch, double(e.variants), VariantUp, VariantDown}) d.Add(v);
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.h));
+    return hex;
+}
+
 std::string SynthBank::MusicKey(std::string_view musicName) {
     const Score score = ScoreOf(musicName);
     Digest d;
     d.Add(double(kSynthesisVersion));
+    d.Add(ProgramStamp());
     d.Add(double(AudioClip::SampleRate));
     d.Add(score.name);
     for (double v : {score.bpm, double(score.beatsPerBar), double(score.bars), score.peak}) d.Add(v);
@@ -156,12 +225,23 @@ double SynthBank::Build() {
     const bool silent = AudioSystem::IsSilent();
     _effects.clear();
     _variants.clear();
+    // Effects: from the cache when it holds this very set, else rendered here (and cached).
+    const std::string effectsPath = CacheFolder().empty()
+                                        ? std::string()
+                                        : (std::filesystem::path(CacheFolder()) / "effects.pcm").string();
+    const std::string effectsKey = EffectsKey();
+    std::vector<std::vector<int16_t>> cached;
+    const bool fromCache = !silent && !effectsPath.empty() && ReadCachedBank(effectsPath, effectsKey, cached);
+    std::vector<std::vector<int16_t>> made;
+    std::size_t next = 0;
     for (const EffectEntry& e : Effects()) {
         const std::string name(e.soundName);
         std::vector<AudioClipPtr>& clips = _variants[name];
         auto render = [&](double pitch) -> AudioClipPtr {
+            if (fromCache) return std::make_shared<AudioClip>(name, std::move(cached[next++]));
             AudioClip clip = SoundRecipes::Render(e.recipe, pitch, name);
             if (silent) return AudioClip::Silent(name, clip.Length());
+            made.push_back(clip.Samples());
             return std::make_shared<AudioClip>(std::move(clip));
         };
         clips.push_back(render(e.pitch));
@@ -171,6 +251,7 @@ double SynthBank::Build() {
         }
         _effects[name] = clips.front();
     }
+    if (!made.empty() && !effectsPath.empty()) WriteCachedBank(effectsPath, effectsKey, made);
 
     // Music: from the cache, silent, or pending and rendered on the worker.
     _music.clear();

@@ -6,9 +6,10 @@
 // Sounds heard many times in a row also come in slightly detuned variants, to be
 // registered together under their id so repeats do not sound mechanical.
 //
-// The effects are rendered at once (a few milliseconds). The music loops are
-// long, so they are read from the PCM cache in the cache folder when it holds
-// the same scores, and otherwise rendered on a worker, one after the other,
+// The effects are read from the PCM cache in the cache folder when it holds the
+// same set, and otherwise rendered at once (and cached). The music loops are
+// long, so they are read from the cache when it holds the same scores, and
+// otherwise rendered on a worker, one after the other,
 // while the game starts: until then their clips are pending (and written to the
 // cache once made). When the audio system is silent nothing is rendered: the
 // clips are silent clips of the right lengths.
@@ -47,6 +48,8 @@ public:
     static void SetCacheFolder(std::string folder);
     // A digest of a score's content and of the synthesis it goes through.
     static std::string MusicKey(std::string_view musicName);
+    // The same for the whole set of effects (recipes, pitches, variants).
+    static std::string EffectsKey();
 
     // The clip of a sound or music id name; null with an error line when unknown or not built.
     AudioClipPtr Effect(std::string_view soundName) const;

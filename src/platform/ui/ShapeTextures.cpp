@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -15,16 +14,59 @@ namespace {
 
 constexpr int Supersample = 4;  // samples per axis per pixel for icon edges
 
+// Where a shape lies, in unit coordinates (y up).
+struct Area {
+    float x0, y0, x1, y1;
+};
+template <class Inside>
+struct Shape {
+    Inside inside;
+    Area area;
+};
+template <class Inside>
+Shape<Inside> MakeShape(Inside inside, Area area) {
+    return {std::move(inside), area};
+}
+
 // A greyscale painter with coverage-based antialiasing. Shapes are tests on
 // unit coordinates (0..1, y up); later shapes cover earlier ones.
 class Painter {
 public:
     explicit Painter(int size) : _size(size), _lum(size_t(size) * size, 1.0f), _alpha(size_t(size) * size, 0.0f) {}
 
-    void Paint(const std::function<bool(float, float)>& inside, float lum, bool erase = false) {
+    // A shape with the box it lies in (unit coordinates); only pixels of the box are tested.
+    template <class Inside>
+    void Paint(const Shape<Inside>& shape, float lum, bool erase = false) {
+        const float n = float(_size);
+        const int x0 = std::max(0, int(std::floor(shape.area.x0 * n)) - 1);
+        const int x1 = std::min(_size - 1, int(std::ceil(shape.area.x1 * n)) + 1);
+        const int y0 = std::max(0, int(std::floor((1.0f - shape.area.y1) * n)) - 1);
+        const int y1 = std::min(_size - 1, int(std::ceil((1.0f - shape.area.y0) * n)) + 1);
+        PaintRows(shape.inside, lum, erase, x0, x1, y0, y1);
+    }
+    // A shape given only by its test covers the whole square.
+    template <class Inside>
+    void Paint(const Inside& inside, float lum, bool erase = false) {
+        PaintRows(inside, lum, erase, 0, _size - 1, 0, _size - 1);
+    }
+
+    std::shared_ptr<Texture> ToTexture() const {
+        auto t = Texture::Create(_size, _size);
+        std::vector<uint8_t>& px = t->EditData();
+        for (size_t i = 0; i < _lum.size(); ++i) {
+            auto l = uint8_t(std::lround(Mathf::Clamp01(_lum[i]) * 255));
+            px[i * 4 + 0] = px[i * 4 + 1] = px[i * 4 + 2] = l;
+            px[i * 4 + 3] = uint8_t(std::lround(Mathf::Clamp01(_alpha[i]) * 255));
+        }
+        return t;
+    }
+
+private:
+    template <class Inside>
+    void PaintRows(const Inside& inside, float lum, bool erase, int x0, int x1, int y0, int y1) {
         float inv = 1.0f / float(_size);
-        for (int y = 0; y < _size; ++y)
-            for (int x = 0; x < _size; ++x) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
                 int hits = 0;
                 for (int sy = 0; sy < Supersample; ++sy)
                     for (int sx = 0; sx < Supersample; ++sx) {
@@ -45,18 +87,6 @@ public:
             }
     }
 
-    std::shared_ptr<Texture> ToTexture() const {
-        auto t = Texture::Create(_size, _size);
-        std::vector<uint8_t>& px = t->EditData();
-        for (size_t i = 0; i < _lum.size(); ++i) {
-            auto l = uint8_t(std::lround(Mathf::Clamp01(_lum[i]) * 255));
-            px[i * 4 + 0] = px[i * 4 + 1] = px[i * 4 + 2] = l;
-            px[i * 4 + 3] = uint8_t(std::lround(Mathf::Clamp01(_alpha[i]) * 255));
-        }
-        return t;
-    }
-
-private:
     int _size;
     std::vector<float> _lum, _alpha;
 };
@@ -64,30 +94,37 @@ private:
 using Pt = Vector2;
 
 auto Disc(float cx, float cy, float r) {
-    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+    return MakeShape([=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; },
+                     {cx - r, cy - r, cx + r, cy + r});
 }
 auto Box(float x0, float y0, float x1, float y1) {
-    return [=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    return MakeShape([=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }, {x0, y0, x1, y1});
 }
 auto Capsule(Pt a, Pt b, float r) {
-    return [=](float x, float y) {
-        Pt ab = b - a, ap{x - a.x, y - a.y};
-        float len2 = ab.x * ab.x + ab.y * ab.y;
-        float t = len2 > 0 ? Mathf::Clamp01((ap.x * ab.x + ap.y * ab.y) / len2) : 0;
-        float dx = ap.x - ab.x * t, dy = ap.y - ab.y * t;
-        return dx * dx + dy * dy <= r * r;
-    };
+    return MakeShape(
+        [=](float x, float y) {
+            Pt ab = b - a, ap{x - a.x, y - a.y};
+            float len2 = ab.x * ab.x + ab.y * ab.y;
+            float t = len2 > 0 ? Mathf::Clamp01((ap.x * ab.x + ap.y * ab.y) / len2) : 0;
+            float dx = ap.x - ab.x * t, dy = ap.y - ab.y * t;
+            return dx * dx + dy * dy <= r * r;
+        },
+        {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r});
 }
 auto Polygon(std::vector<Pt> pts) {
-    return [pts = std::move(pts)](float x, float y) {
-        bool in = false;
-        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-            if ((pts[i].y > y) != (pts[j].y > y) &&
-                x < (pts[j].x - pts[i].x) * (y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x)
-                in = !in;
-        }
-        return in;
-    };
+    Area area{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Pt& p : pts) area = {std::min(area.x0, p.x), std::min(area.y0, p.y), std::max(area.x1, p.x), std::max(area.y1, p.y)};
+    return MakeShape(
+        [pts = std::move(pts)](float x, float y) {
+            bool in = false;
+            for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                if ((pts[i].y > y) != (pts[j].y > y) &&
+                    x < (pts[j].x - pts[i].x) * (y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x)
+                    in = !in;
+            }
+            return in;
+        },
+        area);
 }
 std::vector<Pt> StarPoints(float cx, float cy, float outer, float inner, int points) {
     std::vector<Pt> out;

@@ -1,0 +1,91 @@
+// The bare program the game's start-up is measured against: SDL2 opens a
+// window with a GL ES 3.0 context (and, as the game does, a 4x multisampled
+// target resolved into the window), clears one frame, shows it and quits.
+//   bare_window [--size WxH] [--msaa N]
+#include <SDL.h>
+#include <SDL_opengles2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The few GL ES 3.0 entry points used here, looked up through SDL.
+using GenFn = void (*)(GLsizei, GLuint*);
+using BindFn = void (*)(GLenum, GLuint);
+using StorageMsFn = void (*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+using AttachFn = void (*)(GLenum, GLenum, GLenum, GLuint);
+using BlitFn = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+using ClearColorFn = void (*)(GLfloat, GLfloat, GLfloat, GLfloat);
+using ClearFn = void (*)(GLbitfield);
+using FinishFn = void (*)();
+
+template <class F>
+F Get(const char* name) {
+    return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int width = 720, height = 1280, samples = 4;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else if (std::strcmp(argv[i], "--msaa") == 0) samples = std::atoi(argv[++i]);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
+    auto genFramebuffers = Get<GenFn>("glGenFramebuffers");
+    auto genRenderbuffers = Get<GenFn>("glGenRenderbuffers");
+    auto bindFramebuffer = Get<BindFn>("glBindFramebuffer");
+    auto bindRenderbuffer = Get<BindFn>("glBindRenderbuffer");
+    auto storage = Get<StorageMsFn>("glRenderbufferStorageMultisample");
+    auto attach = Get<AttachFn>("glFramebufferRenderbuffer");
+    auto blit = Get<BlitFn>("glBlitFramebuffer");
+    auto clearColor = Get<ClearColorFn>("glClearColor");
+    auto clear = Get<ClearFn>("glClear");
+    auto finish = Get<FinishFn>("glFinish");
+
+    GLuint fbo = 0, color = 0, depth = 0;
+    if (samples > 0) {
+        genFramebuffers(1, &fbo);
+        bindFramebuffer(GL_FRAMEBUFFER, fbo);
+        genRenderbuffers(1, &color);
+        bindRenderbuffer(GL_RENDERBUFFER, color);
+        storage(GL_RENDERBUFFER, samples, 0x8058 /* GL_RGBA8 */, width, height);
+        attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        genRenderbuffers(1, &depth);
+        bindRenderbuffer(GL_RENDERBUFFER, depth);
+        storage(GL_RENDERBUFFER, samples, 0x81A6 /* GL_DEPTH_COMPONENT24 */, width, height);
+        attach(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    clearColor(0.45f, 0.75f, 0.4f, 1);
+    clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (samples > 0) {
+        bindFramebuffer(0x8CA8 /* GL_READ_FRAMEBUFFER */, fbo);
+        bindFramebuffer(0x8CA9 /* GL_DRAW_FRAMEBUFFER */, 0);
+        blit(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    SDL_GL_SwapWindow(window);
+    finish();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
