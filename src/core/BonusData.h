@@ -11,8 +11,8 @@ namespace meadow {
 
 struct BonusEnums {
     enum class BonusId { None = 0, X5RewardCoins = 1, RandomBox = 2, FreeDiamonds = 3, Count = 4 };
-    static constexpr std::array<std::string_view, 4> BonusString{"None", "X5RewardCoins", "RandomBox",
-                                                                 "FreeDiamonds"};
+    static constexpr auto BonusString =
+        std::to_array<std::string_view>({"None", "X5RewardCoins", "RandomBox", "FreeDiamonds"});
     static_assert(BonusString.size() == size_t(BonusId::Count));
     static constexpr bool TryParse(std::string_view name, BonusId& out) {
         for (size_t i = 1; i < BonusString.size(); ++i)
