@@ -25,11 +25,11 @@ struct AdPlacements {
     static constexpr const char* FlipJumpRelife = "FlipJumpRelife";
     static constexpr const char* FlipCompleteGetDouble = "FlipCompleteGetDouble";
 
-    static constexpr std::array<const char*, 15> All = {
-        FreeEgg,         AdsFruitBuff,         SuperMerge,       AddLevelCoins,       FreeSpeedUp,
-        WatchAdsForRevenue, BonusWatchAdsForReward, DoSpinLuckyWheel, WatchAdsAddDiamonds, JumpRelife,
-        JumpRewardx3,    EndlessRewardx3,      AddEndlessTime,   FlipJumpRelife,      FlipCompleteGetDouble,
-    };
+    static constexpr auto All = std::to_array<const char*>({
+        FreeEgg, AdsFruitBuff, SuperMerge, AddLevelCoins, FreeSpeedUp, WatchAdsForRevenue, BonusWatchAdsForReward,
+        DoSpinLuckyWheel, WatchAdsAddDiamonds, JumpRelife, JumpRewardx3, EndlessRewardx3, AddEndlessTime,
+        FlipJumpRelife, FlipCompleteGetDouble,
+    });
     // The suffix of a placement's skip location.
     static constexpr const char* SkipSuffix = "Skiped";
 };
