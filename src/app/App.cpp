@@ -30,6 +30,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Resources.h"
@@ -185,6 +186,9 @@ int App::Run(const Options& given) {
         std::fprintf(stderr, "meadow: unusable data folder: %s\n", reason.c_str());
         return 2;
     }
+    // Files that only grow start anew past a few megabytes; the last ones are kept.
+    for (const char* name : {"meadow.log", "analytics.jsonl", "attribution.jsonl"})
+        AtomicFile::Rotate(DataFolder::Path() + "/" + name, std::size_t(4) << 20, 3);
     Log::SetFile(DataFolder::Path() + "/meadow.log");
     Log::Info("Meadow starting, data folder " + DataFolder::Path());
 

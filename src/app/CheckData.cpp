@@ -37,6 +37,8 @@ std::vector<std::string> CheckData() {
                 [[maybe_unused]] nlohmann::json parsed = nlohmann::json::parse(ss.str());
             } catch (const nlohmann::json::parse_error& e) {
                 problems.push_back(rel + ": not valid JSON (byte " + std::to_string(e.byte) + ")");
+            } catch (const nlohmann::json::exception&) {
+                problems.push_back(rel + ": not valid JSON (a number out of range)");
             }
         } else if (p.extension() == ".xml") {
             pugi::xml_document doc;

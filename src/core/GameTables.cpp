@@ -83,6 +83,9 @@ public:
             }
             Add("", "not valid JSON (line " + std::to_string(line) + ", column " + std::to_string(column) + ")");
             return nullptr;
+        } catch (const json::exception&) {
+            Add("", "not valid JSON (a number out of range)");
+            return nullptr;
         }
         if (!root.is_object()) {
             Add("", "must hold an object with " + Quote(listKey));
@@ -169,7 +172,7 @@ public:
         RecordReader inner(_file, _where, *v);
         inner._prefix = key + ".";
         bool ok = inner.Float("value", 0, true, 1e30, value);
-        ok = inner.Int("unit", 0, INT_MAX, unit) && ok;
+        ok = inner.Int("unit", 0, GameTables::MaxUnit, unit) && ok;
         return ok;
     }
 
@@ -299,7 +302,7 @@ bool ReadItems(std::vector<std::string>& problems, ItemNodeGroupData& out) {
         r.Float("priceGrowth", 1, false, 10, d.PricesCoefficient);
         r.Amount("profitPerSec", d.ProfitPerSec, d.ProfitPerSecUnit);
         r.Float("cycleTime", 0.1, false, 600, d.PerCircleTime);
-        r.Int("exp", 0, INT_MAX, d.Exp);
+        r.Int("exp", 0, GameTables::MaxMergeExp, d.Exp);
         int top = levelOk ? d.Level : GameTables::MaxItemLevel;
         r.Int("buyFromLevel", 1, top, d.BuyFromLevel);
         r.Int("showLevel", 1, top, d.ShowLevel);
@@ -329,7 +332,7 @@ bool ReadLevels(std::vector<std::string>& problems, LevelData& out) {
         RecordReader r(file, Entry("entry", i), object);
         LevelData::LevelProperty p;
         bool levelOk = r.Int("level", 1, 1000, p.Level);
-        r.Int("levelUpExp", 0, INT_MAX, p.LevelUpExp);
+        r.Int("levelUpExp", 0, GameTables::MaxLevelUpExp, p.LevelUpExp);
         r.Int("maxItem", 1, GameTables::MaxFieldItems, p.MaxItem);
         r.Int("maxItemInPlay", 1, GameTables::MaxFieldItems, p.MaxItemInPlay);
         if (object.is_object())

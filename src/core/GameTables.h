@@ -36,6 +36,12 @@ public:
     static constexpr int MaxItemLevel = 30;
     // The merge field has at most 15 places.
     static constexpr int MaxFieldItems = 15;
+    // What the game's arithmetic can hold: the top unit a stored balance keeps,
+    // the experience of one merge and of one player level (their sums stay far
+    // from the int range).
+    static constexpr int MaxUnit = 200;
+    static constexpr int MaxMergeExp = 1000000;
+    static constexpr int MaxLevelUpExp = 1000000000;
 
     // Reads and validates every table. On success the new set replaces the old
     // one; on failure error holds the first problem (also logged) and the

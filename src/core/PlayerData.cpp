@@ -1,5 +1,6 @@
 #include "core/PlayerData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,7 @@ namespace {
 constexpr int kMaxShopEntries = 45;
 constexpr int kMaxPurchaseCount = 10000;
 constexpr int kMaxUnit = 200;
+constexpr size_t kRememberedDays = 8;
 
 // Reads an int key and clamps it, with one log line when the stored value was out of range.
 int ReadClamped(const char* key, int def, int lo, int hi) {
@@ -219,6 +221,12 @@ void PlayerData::Load() {
     for (int i = 0; i < TutorialCount; ++i) TutorialId[size_t(i)] = PlayerPrefs::GetInt(Fmt("TutorialId-%d", i), 0);
 
     DefaultLanguage = PlayerPrefs::GetString("PlayerLanguage", LanguageEnums::GetLanguageDevice());
+    if (!LanguageEnums::IsKnownCode(DefaultLanguage)) {
+        // Written back once: a damaged choice is not quoted again at every start.
+        Log::Warning("[PlayerData] PlayerLanguage holds " + Quote(DefaultLanguage) + ", not a language; using en");
+        DefaultLanguage = "en";
+        SaveDefaultLanguage();
+    }
     _LastTimeFlightMultiRewardCoins = ReadTime("PlayerFlightMultiRewardCoins", never);
     TotalTimeFlightMultiRewardCoins = ReadClamped("PlayerTotalTimeFlightMultiRewardCoins", 0, 0, 120);
     ShowCarLv = ReadClamped("ShowCarLv", 0, 0, MaxItemLevel);
@@ -359,6 +367,55 @@ bool PlayerData::CommitMoment(bool sync) {
     }
     NoteSaveResult(ok && !PlayerPrefs::WritesFailing());
     return ok;
+}
+
+DateTime PlayerData::SettleMoment(std::string& text, const std::string& key) {
+    DateTime now = Helper::GetUtcTime();
+    DateTime t;
+    if (DateTime::TryParse(text, t) && t.ms <= now.ms) return t;
+    Log::Warning("[PlayerData] " + key + " = " + Quote(text) +
+                 (DateTime::TryParse(text, t) ? " is later than now" : " is not a time") + "; counted as now");
+    text = now.ToText();
+    PlayerPrefs::SetString(key, text);
+    return now;
+}
+
+namespace {
+int64_t DayNumber(DateTime t) {
+    constexpr int64_t kDay = 86400000;
+    return t.ms >= 0 ? t.ms / kDay : -((-t.ms + kDay - 1) / kDay);
+}
+}  // namespace
+
+bool PlayerData::TakeNewDay(const std::string& stampKey, const std::string& dayKey, bool wholeDays) {
+    std::string text = PlayerPrefs::GetString(stampKey, Helper::GetUtcTimeString());
+    DateTime last = SettleMoment(text, stampKey);
+    DateTime now = Helper::GetUtcTime();
+    int64_t today = DayNumber(now);
+    bool later = wholeDays ? DateTime::WholeDaysBetween(last, now) > 0 : today > DayNumber(last);
+    if (!later) return false;
+    // The days it was last given on ("20526,20527"; day numbers fit an int until
+    // the year 5.8 million): a day among them is not given again.
+    std::vector<int> given;
+    if (!ParseLevels(PlayerPrefs::GetString(dayKey, ""), given, kRememberedDays)) given.clear();
+    if (std::find(given.begin(), given.end(), int(today)) != given.end()) return false;
+    given.push_back(int(today));
+    if (given.size() > kRememberedDays) given.erase(given.begin());
+    PlayerPrefs::SetString(stampKey, now.ToText());
+    PlayerPrefs::SetString(dayKey, LevelsText(given));
+    return true;
+}
+
+bool PlayerData::RefreshEndlessAllowance() {
+    // The field mirrors the key; a settled moment is written to both.
+    PlayerPrefs::SetString(Key_endlessTime, endlessTime);
+    bool refilled = TakeNewDay(Key_endlessTime, Key_endlessDay);
+    endlessTime = PlayerPrefs::GetString(Key_endlessTime, endlessTime);
+    if (refilled) {
+        endlessCount = Global::maxEndlessCount;
+        SaveEndlessCount();
+    }
+    return refilled;
 }
 
 std::string PlayerData::MomentDigest() {
@@ -553,9 +610,39 @@ int PlayerData::LoadLevelItemStatic(int x, int y) { return PlayerPrefs::GetInt(F
 void PlayerData::SaveTotalItemMoving(int total) { PlayerPrefs::SetInt("PlayerTotalItemMoving", total); }
 int PlayerData::LoadTotalItemMoving() { return PlayerPrefs::GetInt("PlayerTotalItemMoving", 0); }
 
+namespace {
+// Int keys written and read outside the load, with the range the game can use:
+// a stored value outside is read as the nearest bound (logged once per key and
+// run). The units of pending winnings are not here: their readers discard a
+// damaged pair whole.
+struct KeyBound {
+    const char* key;
+    int lo, hi;
+};
+constexpr KeyBound kBounds[] = {
+    {"currentlevel", 0, 1000000},     {"Key_flipRelifeCount", 0, 1}, {"PoltIndex", 0, 1000000},
+    {"JumpRewardx3", 0, 6},           {"JumpMode", 0, 1},            {"Key_TutorialIndex1", 0, 1},
+    {"AmmountCar", 0, 1000},          {"increase_earn_coins", 0, 1000}, {"discount_buy", 0, 1000},
+    {"multi_reward_coins", 0, 1000},  {"flightmulti_reward_coins", 0, 1000},
+    {"PlayerTotalItemMoving", 0, 1000}, {"IsSoundOn", 0, 1},      {"IsMusicOn", 0, 1},
+};
+}  // namespace
+
 template <>
 int PlayerData::Read<int>(const std::string& key, int d) {
-    return PlayerPrefs::GetInt(key, d);
+    int v = PlayerPrefs::GetInt(key, d);
+    for (const KeyBound& b : kBounds) {
+        if (key != b.key) continue;
+        if (v >= b.lo && v <= b.hi) return v;
+        static std::vector<std::string> told;
+        if (std::find(told.begin(), told.end(), key) == told.end()) {
+            told.push_back(key);
+            Log::Warning("[PlayerData] " + key + " = " + std::to_string(v) + " is out of range " + std::to_string(b.lo) +
+                         ".." + std::to_string(b.hi) + "; read as " + std::to_string(v < b.lo ? b.lo : b.hi));
+        }
+        return v < b.lo ? b.lo : b.hi;
+    }
+    return v;
 }
 template <>
 float PlayerData::Read<float>(const std::string& key, float d) {

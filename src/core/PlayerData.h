@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DateTime.h"
 #include "core/XmlUtil.h"
 #include "platform/engine/Singleton.h"
 
@@ -147,6 +148,26 @@ public:
     // Forgets the working copy: every field empty or zero, nothing loaded (tests;
     // a reset of the save loads the emptied store after it).
     static void ResetToDefaults();
+
+    // ---- Clock rules of the stored moments ----
+    // A stored moment for a comparison with now. An unreadable text, or a moment
+    // later than now (the clock was ahead when it was written, or has been set
+    // back since), counts as now and is written back under the key at once: a
+    // wait never lasts until a date the clock once showed, and going back never
+    // makes a wait over early.
+    static DateTime SettleMoment(std::string& text, const std::string& key);
+    // A once-a-day grant keyed by its moment (stampKey) and the UTC day number it
+    // were last given on (dayKey, the last eight): true, with both updated, when a
+    // later day began since the settled moment (calendar days; with wholeDays, 24
+    // hours passed) and today is not among those days. So a forward jump gives it
+    // once, going back blocks nothing, and toggling the clock never gives a day twice.
+    static bool TakeNewDay(const std::string& stampKey, const std::string& dayKey, bool wholeDays = false);
+    // The daily endless allowance: back to Global::maxEndlessCount only on a later
+    // calendar day than the allowance's day (endlessTime), by the rule above;
+    // true when it was refilled (the count and the day are saved).
+    static bool RefreshEndlessAllowance();
+    static inline const std::string Key_endlessTime = "KeyEndlessTime";
+    static inline const std::string Key_endlessDay = "KeyEndlessDay";
 
     // ---- Keeping the save current while playing ----
     // A moment is the whole working copy (balances, levels, times, purchase

@@ -39,7 +39,13 @@ bool Unit::LoadFromFile(const std::string& path) {
 }
 
 bool Unit::LoadFromText(std::string_view json, std::string_view sourceName) {
-    nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
+    // Even without exceptions the parser throws on a number past the double range ("1e999").
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(json, nullptr, false);
+    } catch (const nlohmann::json::exception&) {
+        return Fail(sourceName, "not valid JSON (a number out of range)");
+    }
     if (root.is_discarded()) return Fail(sourceName, "not valid JSON");
     if (!root.is_object()) return Fail(sourceName, "the root is not an object");
     auto list = root.find("_UnitProperties");

@@ -30,10 +30,11 @@ void DiamondManager::OnApplicationPause(bool paused) {
 }
 
 int DiamondManager::RemainingSeconds() const {
-    // An unreadable stamp reads as now (ParseUtcTime logs it): a full wait, no gift.
-    DateTime last;
-    Helper::ParseUtcTime(PlayerData::_LastTimeWatchAdsForFreeDiamonds, last);
-    double elapsed = std::max(0.0, DateTime::SecondsBetween(last, Helper::GetUtcTime()));
+    // An unreadable stamp, or one later than now (the clock went back), counts as
+    // now and is rewritten: one full wait from here, no gift twice.
+    DateTime last = PlayerData::SettleMoment(PlayerData::_LastTimeWatchAdsForFreeDiamonds,
+                                             "PlayerTimeWatchAdsFreeDiamonds");
+    double elapsed = std::clamp(DateTime::SecondsBetween(last, Helper::GetUtcTime()), 0.0, double(WaitSeconds));
     return std::clamp(WaitSeconds - int(std::floor(elapsed)), 0, WaitSeconds);
 }
 

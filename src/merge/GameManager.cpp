@@ -456,14 +456,11 @@ void GameManager::DailyDiamondGift() {
                                             std::string("increase_earn_coins"));
     if (IMainHud* hud = MergeViews::Hud()) hud->UpdateBestScore();
 
-    DateTime now = Helper::GetUtcTime();
-    std::string stored = PlayerData::Read<std::string>("Key_VIPCoins", Helper::GetUtcTimeString());
-    DateTime last;
-    if (!Helper::ParseUtcTime(stored, last)) PlayerData::Save<std::string>("Key_VIPCoins", Helper::GetUtcTimeString());
-    int64_t days = DateTime::WholeDaysBetween(last, now);
-    if (days < 0) return;  // the clock went back: nothing now, nothing saved
+    // A day (24 hours) after the last gift, once per UTC day: a clock set back
+    // counts from now and never pays the same day twice.
+    bool newDay = PlayerData::TakeNewDay("Key_VIPCoins", "Key_VIPCoinsDay", true);
     bool first = PlayerData::Read<int>("Key_firstVIPCoin", 0) == 0;
-    if (days > 0 || first) {
+    if (newDay || first) {
         PlayerData::Diamonds += DailyGiftDiamonds;
         PlayerData::SaveDiamonds();
         Ref<GameManager> self(this);

@@ -250,12 +250,8 @@ void UIGameManager::UpdateBestScore() {
     else
         SetText(t_bestScore, fmt(ApplicationLanguage::Text_label_chara_bestScoreInBtn, PlayerData::bestScore));
 
-    if (!Helper::JudgeSameDay(PlayerData::endlessTime)) {
-        PlayerData::endlessCount = Global::maxEndlessCount;
-        PlayerData::SaveEndlessCount();
-        PlayerData::endlessTime = Helper::GetUtcTimeString();
-        PlayerData::SaveEndlessTime();
-    }
+    // A later UTC day refills the allowance (a clock set back never does).
+    PlayerData::RefreshEndlessAllowance();
     SetText(t_EndlessCount,
             fmt(ApplicationLanguage::Text_label_chara_endless, PlayerData::endlessCount, Global::maxEndlessCount));
 

@@ -11,6 +11,7 @@
 #include "core/SoundManager.h"
 #include "core/TimeManager.h"
 #include "core/Unit.h"
+#include "platform/device/Localization.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -92,6 +93,10 @@ bool GameScenes::Start(Engine& engine, const StartOptions& options) {
     }
     if (!GameTables::Load(error)) {
         Log::Error("start-up stopped: " + error);
+        return false;
+    }
+    if (std::string bad = Localization::FirstUnreadableTable(Localization::DataRoot()); !bad.empty()) {
+        Log::Error("start-up stopped: " + bad);
         return false;
     }
     std::string first = options.scene.empty() ? "Scene-Init" : options.scene;

@@ -35,7 +35,7 @@ VoboAdManager::VoboAdManager() {
     Attribution_key = Settings::GetString("attribution.developerKey");
     AppID_IOS = Settings::GetString("ads.appIdIos");
     AppID_Google = Settings::GetString("ads.appIdGoogle");
-    targetFrameRate = Settings::GetInt("ads.targetFrameRate", targetFrameRate);
+    targetFrameRate = Settings::GetInt("ads.targetFrameRate", targetFrameRate, 1, 240);
     showBannerAd = Settings::GetBool("ads.showBannerAd", showBannerAd);
     bannerAdPosition = Settings::GetInt("ads.bannerAdPosition", bannerAdPosition);
     leaderboardName = Settings::GetString("ads.leaderboardName");

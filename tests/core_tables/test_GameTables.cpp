@@ -72,9 +72,9 @@ TEST_F(GameTablesTest, EachBrokenFieldFailsWithOneLineNamingFileAndField) {
     const std::string items = GameTables::ItemsFile;
     const std::vector<BrokenCase> cases = {
         {"negative unit", GameTables::ItemsFile, [](json& r) { Items(r)[6]["price"]["unit"] = -1; },
-         items + ": item 7: \"price.unit\" must be a whole number >= 0"},
+         items + ": item 7: \"price.unit\" must be a whole number in 0..200"},
         {"fractional unit", GameTables::ItemsFile, [](json& r) { Items(r)[6]["price"]["unit"] = 1.5; },
-         items + ": item 7: \"price.unit\" must be a whole number >= 0"},
+         items + ": item 7: \"price.unit\" must be a whole number in 0..200"},
         {"price as text", GameTables::ItemsFile, [](json& r) { Items(r)[0]["price"]["value"] = "500"; },
          items + ": item 1: \"price.value\" must be a number > 0"},
         {"price not an amount", GameTables::ItemsFile, [](json& r) { Items(r)[0]["price"] = 500; },
@@ -179,7 +179,7 @@ TEST_F(GameTablesTest, CheckListsEveryProblemAndLeavesTablesInUse) {
 
     std::vector<std::string> problems = GameTables::Check();
     ASSERT_EQ(problems.size(), 3u);
-    EXPECT_EQ(problems[0], "tables/items.json: item 1: \"exp\" must be a whole number >= 0");
+    EXPECT_EQ(problems[0], "tables/items.json: item 1: \"exp\" must be a whole number in 0..1000000");
     EXPECT_EQ(problems[1], "tables/items.json: item 2: \"cycleTime\" must be a number in 0.1..600");
     EXPECT_EQ(problems[2], "tables/offline.json: cannot be read (missing file or no data folder)");
 

@@ -3,6 +3,7 @@
 // the next frame loses nothing; damaged or tampered keys pay nothing.
 #include <cmath>
 
+#include "core/Helper.h"
 #include "core/PlayerData.h"
 #include "merge/GameManager.h"
 #include "merge/MergeTestSupport.h"
@@ -31,12 +32,15 @@ TEST_F(PayoutsTest, AFreshSaveGetsTheJumpDiamondsAndTheDailyGiftOnce) {
     Clock::Advance(1 * 3600000LL);
     Restart();
     EXPECT_EQ(PlayerData::Diamonds, 62);
-    // A clock set back pays nothing and stores nothing.
-    std::string stamp = PlayerPrefs::GetString("Key_VIPCoins");
+    // A clock set back pays nothing; the stamp counts from now, so the gift is
+    // not held back until the date the clock showed before.
     Clock::Advance(-5 * 24 * 3600000LL);
     Restart();
     EXPECT_EQ(PlayerData::Diamonds, 62);
-    EXPECT_EQ(PlayerPrefs::GetString("Key_VIPCoins"), stamp);
+    EXPECT_EQ(PlayerPrefs::GetString("Key_VIPCoins"), Helper::GetUtcTimeString());
+    Clock::Advance(24 * 3600000LL);
+    Restart();
+    EXPECT_EQ(PlayerData::Diamonds, 92);
 }
 
 TEST_F(PayoutsTest, ChallengeCoinsAreCreditedAtOnceAndTheKeysCleared) {

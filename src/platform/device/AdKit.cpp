@@ -142,8 +142,8 @@ AdKit::AdKit() {
         _defaults[int(type)] =
             Settings::GetInt(std::string("adKit.defaultNetwork.") + TypeKey(type), AdNetworks::House);
     _video.SetReadiness(Settings::GetString("houseVideo.readiness", "always"));
-    _video.seconds = float(Settings::GetDouble("houseVideo.seconds", 5));
-    _video.cooldownSeconds = float(Settings::GetDouble("houseVideo.cooldownSeconds", 5));
+    _video.seconds = float(Settings::GetDouble("houseVideo.seconds", 5, 0, 600));
+    _video.cooldownSeconds = float(Settings::GetDouble("houseVideo.cooldownSeconds", 5, 0, 3600));
     std::string mode = Settings::GetString("houseVideo.headless", "watch");
     if (mode == "skip")
         headlessMode = HouseVideoMode::Skip;

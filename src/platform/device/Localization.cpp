@@ -305,6 +305,29 @@ bool Localization::LoadAvailableLanguages() {
     return true;
 }
 
+std::string Localization::FirstUnreadableTable(const std::string& dataRoot) {
+    FlatJson list;
+    ParseFlatJson(Join(dataRoot, kListFile), list);
+    if (!list.Ok() || !list.reader.TopIsArray())
+        return std::string(kListFile) + ": " +
+               (!list.readable ? std::string("missing") : list.Ok() ? "not a list" : list.reader.syntaxError);
+    std::vector<std::string> areas = TextAreas(dataRoot);
+    for (auto& entry : list.reader.entries) {
+        if (!IsPlainCode(entry.second)) continue;
+        std::vector<std::string> paths = {TablePath(entry.second)};
+        for (const std::string& area : areas) paths.push_back(AreaTablePath(area, entry.second));
+        for (const std::string& path : paths) {
+            FlatJson table;
+            ParseFlatJson(Join(dataRoot, path), table);
+            if (!table.Ok() || !table.reader.TopIsObject())
+                return path + ": " + (!table.readable ? std::string("missing")
+                                      : table.Ok()    ? std::string("not an object of texts")
+                                                      : table.reader.syntaxError);
+        }
+    }
+    return {};
+}
+
 bool Localization::IsAvailable(std::string_view code) const {
     return std::find(_languages.begin(), _languages.end(), code) != _languages.end();
 }

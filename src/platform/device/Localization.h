@@ -101,6 +101,10 @@ public:
     // the game reads (every table must have them).
     static std::vector<std::string> CheckData(const std::string& dataRoot,
                                               const std::vector<std::string>& requiredKeys = {});
+    // The first text table of an available language (main or area table) that
+    // cannot be read or does not parse (bad UTF-8, bad JSON), as one line naming
+    // the file; empty when every table reads. For the start-up check.
+    static std::string FirstUnreadableTable(const std::string& dataRoot);
 
 private:
     std::string _root;

@@ -1,6 +1,8 @@
 #include "platform/device/Settings.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -46,7 +48,13 @@ void Flatten(const nlohmann::json& node, const std::string& prefix,
 // Parse errors name the file and the byte offset only: the text around the
 // error may be a key.
 void ReadInto(const std::string& text, const std::string& where, std::map<std::string, std::string, std::less<>>& out) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    // Even without exceptions the parser throws on a number past the double range ("1e999").
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text, nullptr, false);
+    } catch (const nlohmann::json::exception&) {
+        doc = nlohmann::json(nlohmann::json::value_t::discarded);
+    }
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Error("[Settings] " + where + " is not a JSON object; its values are ignored");
         return;
@@ -67,7 +75,7 @@ const std::string* Find(std::string_view key) {
 }
 
 void WrongKind(std::string_view key, const char* kind) {
-    Log::Error("[Settings] '" + std::string(key) + "' is not " + kind + "; the default is used");
+    Log::Error("[Settings] '" + std::string(key.substr(0, 64)) + "' is not " + kind + "; the default is used");
 }
 
 }  // namespace
@@ -124,6 +132,23 @@ double Settings::GetDouble(std::string_view key, double fallback) {
         return fallback;
     }
     return out;
+}
+
+int Settings::GetInt(std::string_view key, int fallback, int lo, int hi) {
+    int v = GetInt(key, fallback);
+    if (v >= lo && v <= hi) return v;
+    Log::Error("[Settings] '" + std::string(key).substr(0, 64) + "' is outside " + std::to_string(lo) + ".." +
+               std::to_string(hi) + "; the default is used");
+    return fallback;
+}
+
+double Settings::GetDouble(std::string_view key, double fallback, double lo, double hi) {
+    double v = GetDouble(key, fallback);
+    if (std::isfinite(v) && v >= lo && v <= hi) return v;
+    char range[64];
+    std::snprintf(range, sizeof range, "%g..%g", lo, hi);
+    Log::Error("[Settings] '" + std::string(key).substr(0, 64) + "' is outside " + range + "; the default is used");
+    return fallback;
 }
 
 bool Settings::GetBool(std::string_view key, bool fallback) {

@@ -23,6 +23,10 @@ public:
     static int GetInt(std::string_view key, int fallback = 0);
     static double GetDouble(std::string_view key, double fallback = 0);
     static bool GetBool(std::string_view key, bool fallback = false);
+    // Numbers the game can use only within lo..hi: a value outside (infinite,
+    // 1e308, negative) gives the fallback with one error line naming the key.
+    static int GetInt(std::string_view key, int fallback, int lo, int hi);
+    static double GetDouble(std::string_view key, double fallback, double lo, double hi);
 
     // In-memory values above both files, kept across Load until Reset (tests, tools).
     static void Set(std::string_view key, std::string_view value);

@@ -179,6 +179,17 @@ bool AtomicFile::Remove(const std::string& path) {
     return false;
 }
 
+bool AtomicFile::Rotate(const std::string& path, std::size_t maxBytes, int keep) {
+    struct stat info {};
+    if (keep < 1 || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        std::size_t(info.st_size) <= maxBytes)
+        return false;
+    ::unlink((path + "." + std::to_string(keep)).c_str());
+    for (int n = keep - 1; n >= 1; --n)
+        ::rename((path + "." + std::to_string(n)).c_str(), (path + "." + std::to_string(n + 1)).c_str());
+    return Move(path, path + ".1");
+}
+
 bool AtomicFile::Move(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     LogFailure("cannot move", from + " to " + to, errno);

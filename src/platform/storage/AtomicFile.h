@@ -31,6 +31,10 @@ public:
     static bool Remove(const std::string& path);
     // Renames within one file system (keeping a damaged file aside, for example).
     static bool Move(const std::string& from, const std::string& to);
+    // For files that only grow (logs, event lines): once path holds more than
+    // maxBytes it becomes path.1 (path.1 becomes path.2, ... up to path.<keep>,
+    // the oldest dropped) and the next writer starts a new file. True when rotated.
+    static bool Rotate(const std::string& path, std::size_t maxBytes, int keep);
 };
 
 }  // namespace meadow
