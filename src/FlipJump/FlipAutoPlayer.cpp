@@ -231,10 +231,11 @@ void FlipAutoPlayer::Play(double now) {
         }
         return;
     }
-    // On the ground: let it settle, then ask the way on.
+    // On the ground: let it settle, then ask the way on. A moving shelf may
+    // carry it up and down meanwhile; only sliding and tipping count.
     Rigidbody* body = bottle->body;
-    bool still = !body || body->velocity().Magnitude() < 0.2f;
-    if (!still) {
+    bool still = !body || (std::fabs(body->velocity().x) < 0.2f && body->angularVelocity().Magnitude() < 0.5f);
+    if (!still && !_planned) {
         _groundedSince = -1;
         return;
     }

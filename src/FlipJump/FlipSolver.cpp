@@ -166,10 +166,15 @@ FlipSolver::Outcome FlipSolver::Simulate(const State& from, const FlipAction& ac
         }
         for (size_t i = 0; i < _g.fans.size(); ++i)
             if (fanTracking != int(i) && Overlaps(x, y, hx, hy, angle, _g.fans[i].zone, 0)) fanTracking = int(i);
+        // Skateboards: the trigger starts the board, and the bottle inside it is
+        // carried along (it is the board's child until it leaves the trigger).
         for (size_t i = 0; i < _g.boards.size(); ++i) {
-            if (s.boardStart[i] >= 0) continue;
-            FlipBox trig = _g.boards[i].trigger;
-            if (Overlaps(x, y, hx, hy, angle, trig, 0)) s.boardStart[i] = t;
+            const auto& bd = _g.boards[i];
+            float dx = BoardX(bd, s.boardStart[i], t - dt);
+            FlipBox trig{bd.trigger.x0 + dx, bd.trigger.x1 + dx, bd.trigger.y0, bd.trigger.y1};
+            if (!Overlaps(x, y, hx, hy, angle, trig, 0)) continue;
+            if (s.boardStart[i] < 0) s.boardStart[i] = t;
+            x += BoardX(bd, s.boardStart[i], t) - dx;
         }
         // Contacts: the static boxes, then the boards and the moving shelves.
         auto contact = [&](const FlipBox& b, int id, bool floor) -> bool {

@@ -366,6 +366,8 @@ void RoomBuilder::SetupLayers() {
 RoomDef* RoomBuilder::Build(const RoomTemplate& t) {
     Theme th = ThemeOf(t.theme);
     GameObject* room = GameObject::Create("Room " + t.name);
+    // Built asleep: the props start (OnEnable) only once their settings are in place.
+    room->SetActive(false);
     RoomDef* def = room->AddComponent<RoomDef>();
     def->source = &t;
     def->canBeSpawnRoom = t.canBeSpawnRoom;
@@ -416,6 +418,7 @@ RoomDef* RoomBuilder::Build(const RoomTemplate& t) {
         else
             BuildFurniture(room, p, int(i), th);
     }
+    room->SetActive(true);
     return def;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
+#include "platform/tween/Tweens.h"
 #include "core/AnimalModels.h"
 #include "scenes/CoreViews.h"
 
@@ -284,6 +286,37 @@ void BuildFlipScene(Scene&) {
 #endif
     bottle->AddComponent<ToasterKick>()->bottle = control2;
     follow->target = bottle->transform();
+    // A landing puffs a little dust and squashes the bottle; a kick stretches it.
+    GameObject* dustObject = GameObject::Create("LandingDust");
+    auto* dust = dustObject->AddComponent<ParticleSystem>();
+    dust->loop = false;
+    dust->playOnAwake = false;
+    dust->emissionRate = 0;
+    dust->spreadAngle = 75;
+    dust->startSpeed = {0.6f, 1.4f};
+    dust->startLifetime = {0.35f, 0.6f};
+    dust->startSize = {0.08f, 0.16f};
+    dust->gravity = {0, -1.0f, 0};
+    dust->startColor = Rgb(255, 250, 236, 220);
+    dust->endColor = Rgb(255, 250, 236, 0);
+    dust->maxParticles = 40;
+    dust->additive = false;
+    dust->Play();
+    Transform* model = modelRoot->transform();
+    Ref<GameObject> dustRef(dustObject);
+    control2->OnLanded.Subscribe([control2, dustRef, dust, model](bool floor) {
+        if (!dustRef) return;
+        dust->transform()->SetPosition(control2->transform()->position() + Vector3{0, -0.5f, 0});
+        dust->Emit(floor ? 8 : 14);
+        Tweens::Kill(model);
+        model->SetLocalScale({1.14f, 0.84f, 1.14f});
+        Tweens::Scale(model, 1.0f, 0.3f)->SetEase(Ease::OutBack);
+    });
+    control2->OnKicked.Subscribe([model](int) {
+        Tweens::Kill(model);
+        model->SetLocalScale({0.9f, 1.12f, 0.9f});
+        Tweens::Scale(model, 1.0f, 0.25f)->SetEase(Ease::OutQuad);
+    });
 
     GameObject* worldObject = GameObject::Create("World");
     auto* world = worldObject->AddComponent<WorldControl>();
