@@ -1,4 +1,5 @@
-// The full save of the working copy, as it runs on every pause and quit.
+// The full save of the working copy, as it runs on every pause and quit, and
+// the moments that keep the save current while playing.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -44,6 +45,80 @@ void BM_PlayerDataSave(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_PlayerDataSave)->Unit(benchmark::kMicrosecond);
+
+// Keeping the stored balance fresh, per frame: the balance grows every frame
+// (income), and the save keeper's tick runs at every frame end. Most frames only
+// check the time; every PlayerData::CommitSeconds one commits a moment (the
+// balance, the other values unchanged, no field change). Real time is simulated
+// at 60 frames a second, so the figure is the cost of one frame at that rate.
+void BM_SaveKeeperFrame(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("meadow-bench-keeper-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Log::SetQuiet(true);
+    Log::SetMinimumLevel(LogLevel::Warning);
+    DataFolder::SetOverride(dir.string());
+    PlayerPrefs::Open(dir.string());
+    PlayerPrefs::SetBatching(true);
+    PlayerData::ResetToDefaults();
+    PlayerData::Load();
+    PlayerData::SettleTimeOnline();
+    double now = 0;
+    int64_t commits = 0;
+    for (auto _ : state) {
+        PlayerData::Coins += 12.345;
+        now += 1.0 / 60.0;
+        PlayerData::Tick(now);
+        if (int64_t(now / PlayerData::CommitSeconds) != int64_t((now - 1.0 / 60.0) / PlayerData::CommitSeconds))
+            ++commits;
+    }
+    state.counters["moments"] = double(commits);
+    PlayerPrefs::SetBatching(false);
+    PlayerPrefs::Close();
+    DataFolder::SetOverride("");
+    Log::SetMinimumLevel(LogLevel::Info);
+    Log::SetQuiet(false);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SaveKeeperFrame)->Unit(benchmark::kNanosecond);
+
+// One moment on its own: the balance changed, fifteen animals, a merge since
+// the last moment (so the field is written too: the commit and the animal file).
+void BM_CommitMoment(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const bool fieldChanged = state.range(0) != 0;
+    fs::path dir = fs::temp_directory_path() / ("meadow-bench-moment-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Log::SetQuiet(true);
+    Log::SetMinimumLevel(LogLevel::Warning);
+    DataFolder::SetOverride(dir.string());
+    PlayerPrefs::Open(dir.string());
+    PlayerPrefs::SetBatching(true);
+    PlayerData::ResetToDefaults();
+    PlayerData::Load();
+    std::vector<int> field;
+    for (int i = 0; i < 15; ++i) field.push_back(1 + i % 12);
+    PlayerData::CollectAnimalLevels = [&](std::vector<int>& out) { out = field; };
+    int n = 0;
+    for (auto _ : state) {
+        PlayerData::Coins += 12.345;
+        if (fieldChanged) {
+            field[0] = 1 + (++n % 12);
+            PlayerData::MarkFieldChanged();
+        }
+        PlayerData::CommitMoment(false);
+    }
+    PlayerData::CollectAnimalLevels = nullptr;
+    PlayerPrefs::SetBatching(false);
+    PlayerPrefs::Close();
+    DataFolder::SetOverride("");
+    Log::SetMinimumLevel(LogLevel::Info);
+    Log::SetQuiet(false);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CommitMoment)->Arg(0)->Arg(1)->ArgName("fieldChanged")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace meadow

@@ -66,38 +66,41 @@ TEST(CommandLineTest, AutoplayWithASeedRepeatsItsSummaryLines) {
 namespace meadow {
 namespace {
 
-TEST(CommandLineTest, SigtermSavesAndEndsTheRunCleanly) {
+TEST(CommandLineTest, SigtermAndSighupSaveAndEndTheRunCleanly) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("meadow-sigterm-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    pid_t child = fork();
-    if (child == 0) {
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execl(MEADOW_APP, MEADOW_APP, "--headless", "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // The signal comes once the frames run: the loading screen's fade is in the log.
-    auto logged = [&](const std::string& line) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        fs::path dir = fs::temp_directory_path() / ("meadow-signal-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        pid_t child = fork();
+        if (child == 0) {
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execl(MEADOW_APP, MEADOW_APP, "--headless", "--data-dir", dir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The signal comes once the frames run: the loading screen's fade is in the log.
+        auto logged = [&](const std::string& line) {
+            std::ifstream log(dir / "meadow.log");
+            std::string text((std::istreambuf_iterator<char>(log)), {});
+            return text.find(line) != std::string::npos;
+        };
+        for (int i = 0; i < 1200 && !logged("FadeIn"); ++i) usleep(50 * 1000);
+        const bool running = logged("FadeIn");
+        kill(child, running ? sig : SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(running) << "the run never reached its frames";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
         std::ifstream log(dir / "meadow.log");
         std::string text((std::istreambuf_iterator<char>(log)), {});
-        return text.find(line) != std::string::npos;
-    };
-    for (int i = 0; i < 1200 && !logged("FadeIn"); ++i) usleep(50 * 1000);
-    const bool running = logged("FadeIn");
-    kill(child, running ? SIGTERM : SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(running) << "the run never reached its frames";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::ifstream log(dir / "meadow.log");
-    std::string text((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_NE(text.find("Signal received, saving and quitting"), std::string::npos);
-    EXPECT_NE(text.find("save quit"), std::string::npos);
-    fs::remove_all(dir);
+        EXPECT_NE(text.find("Signal received, saving and quitting"), std::string::npos);
+        EXPECT_NE(text.find("save quit"), std::string::npos);
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace
