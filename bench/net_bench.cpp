@@ -78,5 +78,16 @@ void BM_DeliverAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_DeliverAnswer)->Iterations(300);
 
+// What pausing and resuming the timer costs by itself, to read BM_DeliverAnswer against.
+void BM_DeliverNothingPaused(benchmark::State& state) {
+    NetBench b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        state.ResumeTiming();
+        b.web->Deliver();
+    }
+}
+BENCHMARK(BM_DeliverNothingPaused)->Iterations(300);
+
 }  // namespace
 }  // namespace meadow

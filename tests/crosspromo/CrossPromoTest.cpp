@@ -4,6 +4,7 @@
 #include "crosspromo/CrossPromoSupport.h"
 
 #include "platform/ui/Image.h"
+#include "scenes/MergeScene.h"
 #include "platform/ui/Text.h"
 #include "services/AsyncImageDownload.h"
 #include "services/tavix/TavixCPEAndroid.h"
@@ -84,6 +85,19 @@ TEST_F(CrossPromoTest, OffersAreRequestedAndRotatedOnTheButton) {
     engine->SendApplicationPause(false);
     EXPECT_FALSE(Visible(view.AdButton));
     ASSERT_TRUE(PumpUntil([&] { return server.SeenCount("/offers") == before + 1 && Visible(view.AdButton); }));
+}
+
+TEST_F(CrossPromoTest, TheMergeWorldShowsTheButtonOnceOffersArrive) {
+    server.Route("/offers", HttpReply::Json(Answer({Offer("a1", 0, 50)})));
+    engine = std::make_unique<Engine>();
+    engine->RegisterScene("Scene-Dev", BuildMergeScene);
+    engine->LoadScene("Scene-Dev");
+    ASSERT_TRUE(PumpUntil([&] {
+        CtavixCPE* c = CtavixCPE::Instance();
+        return c && Visible(c->view().AdButton);
+    }));
+    EXPECT_EQ(CtavixCPE::Instance()->view().AdButton->name(), "OtherGames");
+    EXPECT_EQ(TextOf(CtavixCPE::Instance()->view().DownloadText), "Game a1");
 }
 
 TEST_F(CrossPromoTest, FinishedTasksArePaidOncePerOfferAcrossRestarts) {

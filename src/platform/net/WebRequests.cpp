@@ -202,9 +202,13 @@ struct WebRequests::Worker {
         }
     }
 
+    // The flag is raised after the lock is let go, so the frame thread that
+    // sees it never waits for the worker.
     void Publish(WebRequestId id, WebResponse response) {
-        std::lock_guard<std::mutex> lock(mutex);
-        done.emplace_back(id, std::move(response));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done.emplace_back(id, std::move(response));
+        }
         hasDone.store(true, std::memory_order_release);
     }
 };
