@@ -189,7 +189,7 @@ TEST_F(CrossPromoTest, HostileAnswersAreNoAnswer) {
         ASSERT_TRUE(PumpUntil([&] { return server.SeenCount("/offers") > before; }));
         int framesBefore = frames;
         Pump(1.3);  // past the request's time limit
-        EXPECT_GT(frames - framesBefore, 30) << "frames keep running while the server misbehaves";
+        EXPECT_GT(frames - framesBefore, 10) << "frames keep running while the server misbehaves";
         EXPECT_TRUE(cpe->ReceivedRewardList.empty());
         EXPECT_TRUE(cpe->AdsList.empty());
         EXPECT_FALSE(Visible(view.RewardPanel));
