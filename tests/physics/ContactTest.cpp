@@ -344,6 +344,46 @@ TEST_F(ContactTest, SleepingBodyEntersATriggerEnabledAroundIt) {
     EXPECT_EQ(Count("Box TriggerEnter Late"), 1);
 }
 
+// Kinematic bodies that stood still for a long time (asleep inside the world
+// while it holds no dynamic body) still meet whatever change brings them and
+// another collider together, and still leave it.
+TEST_F(ContactTest, LongStillKinematicBodiesMeetWhatComesToThemAndLeaveIt) {
+    enum Way { ZoneEnabled, NewZone, Teleported, MovedByBody, OtherTeleported };
+    for (Way way : {ZoneEnabled, NewZone, Teleported, MovedByBody, OtherTeleported}) {
+        SCOPED_TRACE(int(way));
+        log.clear();
+        GameObject* a = Trigger("A", {0, 0, 0});
+        Rigidbody* body = Kinematic(a);
+        GameObject* b = Trigger("B", {5, 0, 0});
+        Kinematic(b);
+        GameObject* zone = nullptr;
+        if (way == ZoneEnabled) {
+            zone = Trigger("Zone", {0, 0, 0});
+            zone->GetComponent<Collider>()->SetEnabled(false);
+        }
+        Record(a);
+        Steps(200);
+        ASSERT_TRUE(log.empty());
+        const char* other = "B";
+        switch (way) {
+            case ZoneEnabled: zone->GetComponent<Collider>()->SetEnabled(true), other = "Zone"; break;
+            case NewZone: zone = Trigger("Zone", {0, 0, 0}), other = "Zone"; break;
+            case Teleported: a->transform()->SetPosition({4.5f, 0, 0}); break;
+            case MovedByBody: body->MovePosition({4.5f, 0, 0}); break;
+            case OtherTeleported: b->transform()->SetPosition({0.5f, 0, 0}); break;
+        }
+        Steps(200);
+        EXPECT_EQ(log, std::vector<std::string>{std::string("A TriggerEnter ") + other});
+        if (zone) zone->transform()->SetPosition({0, 5, 0});
+        else b->transform()->SetPosition({20, 0, 0});
+        Steps(2);
+        EXPECT_EQ(Count(std::string("A TriggerExit ") + other), 1);
+        for (GameObject* go : {a, b, zone})
+            if (go) GameObject::Destroy(go);
+        Steps(1);
+    }
+}
+
 // Waking what touches a rebuilt or removed body must not wake static colliders:
 // two static ones touching each other never meet.
 TEST_F(ContactTest, StaticCollidersTouchingEachOtherStaySilentWhenANeighbourChanges) {

@@ -65,6 +65,11 @@ struct PhysicsBodyEntry {
     bool moved = false;  // a static collider moved by its transform: kinematic from then on
     bool childPosesDirty = false;
     bool writeBack = false;  // a kinematic move to copy to the transform after the step
+    // Kinematic bodies: moved since the last step, full steps stood still
+    // since, and put to sleep by the world (see ParkStillBodies).
+    bool movedThisStep = true;
+    bool parked = false;
+    uint32_t stillSteps = 0;
     uint32_t frameVersion = 0;
     // The body's frame (centre of mass, inertia axes) in the object's frame.
     btTransform principal = btTransform::getIdentity();
@@ -378,6 +383,67 @@ struct PhysicsWorld::Impl {
             other->body->getAabb(omin, omax);
             if (TestAabbAgainstAabb2(min, max, omin, omax)) other->body->activate(true);
         }
+        // A parked kinematic body and a static one are both asleep: the pair
+        // would never be checked. One about to park stays awake too.
+        auto wakeParked = [&](PhysicsBodyEntry& other) {
+            if (!other.inWorld || other.kind != BodyKind::Kinematic) return;
+            btVector3 omin, omax;
+            other.body->getAabb(omin, omax);
+            if (TestAabbAgainstAabb2(min, max, omin, omax)) Unpark(other);
+        };
+        for (auto& other : rigidbodies) wakeParked(*other);
+        for (auto& e : colliders)
+            if (e->own && e->own.get() != &b) wakeParked(*e->own);
+    }
+
+    // Kinematic bodies that stood still through a whole step sleep while the
+    // world holds no dynamic body: nothing can push into them then, their
+    // contacts are those of that step, and Bullet skips their velocity, bounds
+    // and pair checks. Any move, rebuild or new body around them wakes them.
+    // With a dynamic body in the world every kinematic body stays awake (an
+    // awake one keeps the dynamic bodies it touches from sleeping).
+    void Unpark(PhysicsBodyEntry& b) {
+        b.movedThisStep = true;
+        b.stillSteps = 0;
+        if (!b.parked) return;
+        b.parked = false;
+        if (b.inWorld) b.body->forceActivationState(DISABLE_DEACTIVATION);
+    }
+
+    void ParkStillBodies() {
+        int dynamic = 0;
+        for (auto& b : rigidbodies)
+            if (b->inWorld && b->kind == BodyKind::Dynamic) ++dynamic;
+        auto park = [&](PhysicsBodyEntry& b) {
+            if (!b.inWorld || b.kind != BodyKind::Kinematic) return;
+            if (dynamic > 0 || b.movedThisStep || b.stillSteps == 0) {
+                if (b.parked) {
+                    b.parked = false;
+                    b.body->forceActivationState(DISABLE_DEACTIVATION);
+                }
+            } else if (!b.parked) {
+                b.parked = true;
+                b.body->forceActivationState(ISLAND_SLEEPING);
+            }
+        };
+        for (auto& b : rigidbodies) park(*b);
+        for (auto& e : colliders)
+            if (e->own) park(*e->own);
+        // Without dynamic bodies nothing asleep moves except through a rebuild
+        // or a teleport, which both update its bounds.
+        world.setForceUpdateAllAabbs(dynamic > 0);
+    }
+
+    // After a step: a kinematic body not moved for it stood still one more step.
+    void CountStillSteps() {
+        auto count = [](PhysicsBodyEntry& b) {
+            if (b.movedThisStep) b.stillSteps = 0;
+            else if (b.stillSteps < 2) ++b.stillSteps;
+            b.movedThisStep = false;
+        };
+        for (auto& b : rigidbodies) count(*b);
+        for (auto& e : colliders)
+            if (e->own) count(*e->own);
     }
 
     void Rebuild(PhysicsBodyEntry& b) {
@@ -446,6 +512,9 @@ struct PhysicsWorld::Impl {
         body.forceActivationState(ACTIVE_TAG);
         if (b.children.empty()) group = mask = 0;  // a body of triggers only: it moves but meets nothing
         world.addRigidBody(&body, group, mask);
+        b.parked = false;
+        b.movedThisStep = true;
+        b.stillSteps = 0;
         if (b.kind == BodyKind::Kinematic) body.forceActivationState(DISABLE_DEACTIVATION);
         else if (b.kind == BodyKind::Dynamic) body.activate(true);
         else WakeOverlapping(b);
@@ -475,6 +544,7 @@ struct PhysicsWorld::Impl {
         }
         if (changed) {
             b.compound->recalculateLocalAabb();
+            Unpark(b);
             if (b.inWorld) b.body->activate(true);
         }
     }
@@ -484,6 +554,7 @@ struct PhysicsWorld::Impl {
         b.body->setWorldTransform(frame);
         b.body->setInterpolationWorldTransform(frame);
         if (b.kind == BodyKind::Dynamic) b.body->activate(true);
+        if (b.kind == BodyKind::Kinematic) Unpark(b);
         if (b.inWorld) world.updateSingleAabb(b.body.get());
     }
 
@@ -567,6 +638,7 @@ struct PhysicsWorld::Impl {
             if (r._hasMoveRotation) objectWorld.setRotation(ToBt(r._moveRotation));
             body.setWorldTransform(objectWorld * b.principal);
             b.writeBack = true;
+            Unpark(b);
         }
         r._force = r._torque = r._angularAcceleration = r._angularImpulse = Vector3::Zero();
         r._hasMovePosition = r._hasMoveRotation = false;
@@ -859,7 +931,9 @@ void PhysicsWorld::Step(float seconds) {
     }
     _impl->stepping = true;
     _impl->Sync(seconds);
+    _impl->ParkStillBodies();
     _impl->world.stepSimulation(seconds, 0);
+    _impl->CountStillSteps();
     _impl->WriteBack();
     _impl->CompareAndDispatch();
     _impl->stepping = false;
