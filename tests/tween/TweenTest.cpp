@@ -227,6 +227,35 @@ TEST_F(TweenTest, KillAndCompleteByTarget) {
     EXPECT_EQ(Tweens::Kill(holder), 0);
 }
 
+// A target's tweens are reached by the target they have now, in the order
+// they were made, and finished ones no longer count for it.
+TEST_F(TweenTest, RetargetedTweensAreFoundByTheirNewTargetInTheOrderTheyWereMade) {
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    std::vector<int> order;
+    float v[4] = {};
+    auto make = [&](int i) {
+        return Tweens::To([&v, i] { return v[i]; }, [&v, i](float x) { v[i] = x; }, 1, 1.0f)
+            ->SetTarget(a)
+            ->OnComplete([&order, i] { order.push_back(i); });
+    };
+    TweenHandle t[3] = {make(0), make(1), make(2)};
+    Run(1);
+    t[2]->SetTarget(b);
+    t[0]->SetTarget(b);  // the older one joins after the newer one
+    EXPECT_EQ(Tweens::Kill(b, true), 2);
+    EXPECT_EQ(order, (std::vector<int>{0, 2}));
+    EXPECT_TRUE(Tweens::IsTweening(a));
+    EXPECT_EQ(Tweens::Kill(a, true), 1);
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 1}));
+    Run(1);
+    EXPECT_FALSE(Tweens::IsTweening(a));
+    EXPECT_FALSE(Tweens::IsTweening(b));
+    make(3);
+    EXPECT_EQ(Tweens::Kill(a), 1);
+    EXPECT_EQ(Tweens::Kill(b), 0);
+}
+
 TEST_F(TweenTest, DestroyedTargetOrOwnerDiesSilently) {
     Calls onTarget, onOwner, onPooled;
     onTarget.Watch(Tweens::Move(tr, {3, 0, 0}, 1.0f));

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace meadow {
 namespace {
@@ -72,8 +73,7 @@ TweenHandle Tween::SetTimeScale(float scale) {
 }
 
 TweenHandle Tween::SetTarget(const Object* target) {
-    _target = target ? target->Handle() : ObjectHandle{};
-    return shared_from_this();
+    return SetTarget(target ? target->Handle() : ObjectHandle{});
 }
 
 TweenHandle Tween::SetTarget(const Transform* target) {
@@ -81,7 +81,8 @@ TweenHandle Tween::SetTarget(const Transform* target) {
 }
 
 TweenHandle Tween::SetTarget(ObjectHandle target) {
-    _target = target;
+    if (_system && !(target == _target)) _system->Retarget(this, target);
+    else _target = target;
     return shared_from_this();
 }
 

@@ -23,6 +23,7 @@
 namespace meadow {
 
 class Tween;
+class TweenSystem;
 class Transform;
 using TweenHandle = std::shared_ptr<Tween>;
 using TweenCallback = std::function<void()>;
@@ -158,6 +159,10 @@ private:
     bool _killed = false;
     bool _nested = false;
     bool _registered = false;
+    // The system playing this tween (null once it is gone) and its place in
+    // the system's order of adding.
+    TweenSystem* _system = nullptr;
+    uint64_t _order = 0;
     bool _stepping = false;
     bool _completeRequested = false;
     bool _completing = false;

@@ -5,7 +5,11 @@
 // dies with its engine; the tweens still held by handles then read as killed.
 // Tweens sit in one vector in the order they were made; finished ones are
 // dropped after the pass, and tweens made during the pass first move next frame.
+// Each target's tweens are also listed apart (same order), so finding them by
+// target costs the number of that target's tweens, not of all tweens.
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
@@ -37,8 +41,21 @@ public:
     // Tweens still playing (delays included; not those whose target just died).
     size_t activeCount() const;
 
+    // A registered tween's target changes (Tween::SetTarget).
+    void Retarget(Tween* tween, ObjectHandle target);
+
 private:
+    static uint64_t KeyOf(ObjectHandle h) { return uint64_t(h.slot) << 32 | h.generation; }
+    void Index(Tween* tween);
+    void Unindex(Tween* tween);
+    // The tweens of `target` in the order they were added, or null.
+    const std::vector<Tween*>* TweensOf(ObjectHandle target) const;
+    // Completes (and with `kill` ends) the active tweens of `target` in `list`.
+    int Finish(const std::vector<Tween*>& list, ObjectHandle target, bool kill);
+
     std::vector<TweenHandle> _tweens;
+    std::unordered_map<uint64_t, std::vector<Tween*>> _byTarget;
+    uint64_t _nextOrder = 1;
     bool _dirty = false;
 };
 
