@@ -77,8 +77,14 @@ public:
     // A named event of an animation clip reached its time.
     virtual void OnAnimationEvent(const std::string& eventName) {}
 
+    // Families of components that walks run every frame look for; a member
+    // sets its bit when made, so finding one needs no dynamic_cast.
+    enum Kind : uint8_t { KindRectTransform = 1, KindGraphic = 2, KindCanvasGroup = 4 };
+    bool IsKind(Kind kind) const { return (_kinds & kind) != 0; }
+
 protected:
     Component() = default;
+    explicit Component(Kind kind) : _kinds(kind) {}
 
 private:
     friend class GameObject;
@@ -100,6 +106,7 @@ private:
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable did not yet
     uint8_t _hooks = 0;
+    uint8_t _kinds = 0;
     int _listIndex[3] = {-1, -1, -1};
     bool _startQueued = false;
 };

@@ -9,6 +9,7 @@ namespace meadow {
 
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() : Component(KindCanvasGroup) {}
     float alpha = 1;             // 0..1
     bool interactable = true;    // widgets below can be used
     bool blocksRaycasts = true;  // elements below can be hit by the pointer

@@ -14,6 +14,7 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
+    Graphic() : Component(KindGraphic) {}
     Color color = Color::White();
     bool raycastTarget = true;
     // Multiplied with `color` by widgets (a pressed or disabled button's tint).

@@ -21,6 +21,7 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
+    RectTransform() : Component(KindRectTransform) {}
     // Anchors, pivot and size (pixels beyond the anchor area).
     Vector2 anchorMin() const { return _anchorMin; }
     Vector2 anchorMax() const { return _anchorMax; }

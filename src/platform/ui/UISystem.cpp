@@ -31,6 +31,15 @@ Affine2D LocalMap(const Transform* t, float visualScale) {
     Vector3 ax = q * Vector3{s.x, 0, 0}, ay = q * Vector3{0, s.y, 0};
     return {ax.x, ax.y, ay.x, ay.y, p.x, p.y};
 }
+
+// The first live component of `kind` on `go`, or null.
+template <class T>
+T* FirstOfKind(const GameObject* go, Component::Kind kind) {
+    for (auto& c : go->components())
+        if (c->IsKind(kind) && !c->IsDestroyed()) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
 }  // namespace
 
 UISystem* UISystem::Get() {
@@ -62,15 +71,17 @@ void UISystem::Unregister(Canvas* canvas) {
 
 void UISystem::Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas, Rect rect, float alpha,
                     bool blocks, bool clipped, Rect clip) {
-    std::vector<Graphic*> graphics;
-    go->GetComponents<Graphic>(graphics);
-    for (Graphic* g : graphics)
-        if (g->enabled()) state.entries.push_back({g, go->GetComponent<RectTransform>(), alpha, blocks, clipped, clip});
+    RectTransform* own = nullptr;
+    for (auto& c : go->components()) {
+        if (!c->IsKind(Component::KindGraphic) || c->IsDestroyed() || !c->enabled()) continue;
+        if (!own) own = FirstOfKind<RectTransform>(go, Component::KindRectTransform);
+        state.entries.push_back({static_cast<Graphic*>(c.get()), own, alpha, blocks, clipped, clip});
+    }
 
     for (Transform* childT : go->transform()->children()) {
         GameObject* child = childT->gameObject();
         if (!child->activeSelf() || child->IsDestroyed()) continue;
-        RectTransform* rt = child->GetComponent<RectTransform>();
+        RectTransform* rt = FirstOfKind<RectTransform>(child, Component::KindRectTransform);
         if (!rt) continue;  // not a UI element (a 3D object under the canvas)
         rt->SyncWith(rect);
         Affine2D m = toCanvas * LocalMap(childT, rt->visualScale);
@@ -78,7 +89,7 @@ void UISystem::Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas
         rt->_canvas = state.canvas;
         float a = alpha;
         bool b = blocks;
-        if (auto* group = child->GetComponent<CanvasGroup>(); group && group->enabled()) {
+        if (auto* group = FirstOfKind<CanvasGroup>(child, Component::KindCanvasGroup); group && group->enabled()) {
             a = group->ignoreParentGroups ? group->alpha : a * group->alpha;
             b = group->ignoreParentGroups ? group->blocksRaycasts : b && group->blocksRaycasts;
         }
