@@ -61,7 +61,12 @@ void FlipUI::Show(GameObject* panel, bool show) {
     if (panel) panel->SetActive(show);
 }
 
-void Menu::Start() { SetLabel(t_start, FlipText("Text_flip_tapToStart", "Tap to flip!")); }
+void Menu::Start() {
+    SetLabel(t_start, FlipText("Text_flip_tapToStart", "Tap to flip!"));
+    SetLabel(t_title, FlipText("Text_label_FlipModeName", "Bottle Flip"));
+    int level = PlayerData::Read<int>(std::string(Global::Key_flipCurrentLevel), 0);
+    SetLabel(t_level, FlipText("Text_label_ChallengeLv", "Lv.") + " " + std::to_string(level + 1));
+}
 
 void Menu::MenuButtonClicked() {
     SoundManagerExtension::PlayAudioSound(this, AudioEnums::SoundId::TapOnButton);
@@ -89,6 +94,7 @@ void InGame::Setup() {
 
 void InGame::Start() {
     if (!_ready) Setup();
+    SetLabel(t_hint, FlipText("Text_flip_hint", "Tap to throw, tap again in the air!"));
 }
 
 void InGame::Update() {

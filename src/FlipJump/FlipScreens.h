@@ -30,6 +30,8 @@ public:
 class Menu : public Component {
 public:
     Text* t_start = nullptr;
+    Text* t_title = nullptr;
+    Text* t_level = nullptr;
     void Start() override;
     void MenuButtonClicked();
 };
@@ -42,6 +44,7 @@ public:
     Text* nextLevel = nullptr;
     Image* fillImage = nullptr;
     Text* t_gems = nullptr;
+    Text* t_hint = nullptr;
     float DistanceRequired = 0;
     float CurrentProgressNormalized = 0;
 

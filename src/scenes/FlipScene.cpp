@@ -153,9 +153,8 @@ void BuildHud(Canvas* canvas, FlipUI* ui) {
     Image* gem = UIFactory::CreateImage("GemIcon", gemBack->gameObject(), {44, 44}, Rgb(120, 220, 255), {-45, 0});
     gem->SetIcon(Icon::Diamond);
     hud->t_gems = Outlined(Label(gemBack->gameObject(), "0", 32, {80, 50}, {22, 0}));
-    std::string hint;
-    if (!ApplicationLanguage::TryGetText("Text_flip_hint", hint) || hint.empty()) hint = "Tap to throw, tap again in the air!";
-    Text* hintText = Outlined(Label(inGame, hint, 28, {640, 50}, {0, 150}));
+    Text* hintText = Outlined(Label(inGame, "", 28, {640, 50}, {0, 150}));
+    hud->t_hint = hintText;
     Anchor(hintText, {0.5f, 0});
     inGame->SetActive(false);
     ui->inGame = inGame;
@@ -169,16 +168,14 @@ void BuildHud(Canvas* canvas, FlipUI* ui) {
     auto* menu = start->gameObject()->AddComponent<Menu>();
     start->onClick.AddListener([menu] { menu->MenuButtonClicked(); });
     GameObject* title = Panel(start->gameObject(), "TitleCard", {560, 170}, Rgb(255, 255, 255, 225), {0, 330});
-    std::string modeName = ApplicationLanguage::Text_label_FlipModeName.empty() ? "Bottle Flip" : ApplicationLanguage::Text_label_FlipModeName;
-    Label(title, modeName, 54, {520, 80}, {0, 28}, Rgb(240, 120, 60));
-    int level = PlayerData::Read<int>(std::string(Global::Key_flipCurrentLevel), 0);
-    std::string lv = (ApplicationLanguage::Text_label_ChallengeLv.empty() ? "Lv." : ApplicationLanguage::Text_label_ChallengeLv) +
-                     " " + std::to_string(level + 1);
-    Label(title, lv, 34, {520, 50}, {0, -40}, Rgb(90, 80, 110));
-    Image* tapBack = UIFactory::CreateImage("TapBack", start->gameObject(), {460, 90}, Rgb(98, 193, 114), {0, -420});
+    Text* titleText = Label(title, "", 46, {540, 70}, {0, 30}, Rgb(240, 120, 60));
+    Text* levelText = Label(title, "", 34, {520, 50}, {0, -40}, Rgb(90, 80, 110));
+    Image* tapBack = UIFactory::CreateImage("TapBack", start->gameObject(), {600, 90}, Rgb(98, 193, 114), {0, -420});
     tapBack->SetRoundedRect(45);
     tapBack->raycastTarget = false;
-    menu->t_start = Outlined(Label(tapBack->gameObject(), "", 38, {440, 80}, {0, 0}));
+    menu->t_start = Outlined(Label(tapBack->gameObject(), "", 34, {580, 80}, {0, 0}));
+    menu->t_title = titleText;
+    menu->t_level = levelText;
     ui->menu = start->gameObject();
 
     // Level complete: the reward, Back and Double.
