@@ -13,6 +13,9 @@
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
 #include "merge/GameManager.h"
+#include "merge/MissionManager.h"
+#include "merge/RandomRewardManager.h"
+#include "merge/TutorialManager.h"
 #include "merge/MergeText.h"
 #include "merge/OfflineManager.h"
 #include "merge/PointManager.h"
@@ -164,7 +167,11 @@ void AutoPlayer::Think() {
         ContinueDrag();
         return;
     }
+    if (HandleTutorial(now)) return;
+    for (auto& step : panelSteps)
+        if (step && step(now)) return;
     if (HandlePanels()) return;
+    if (HandleGifts(now)) return;
 
     // A visit to the speed-up panel and the diamond shop now and then.
     if (now >= _nextVisit) {
@@ -204,6 +211,77 @@ void AutoPlayer::Think() {
     }
     if (TryMerge()) return;
     if (!game->IsFreeIndexGrid()) TryTrash();
+}
+
+bool AutoPlayer::HandleTutorial(double now) {
+    TutorialManager* tutorial = TutorialManager::Instance();
+    if (!tutorial || tutorial->_TutorialId != TutorialEnums::TutorialId::HowToPlayGame) return false;
+    // A panel that opened meanwhile (an unlock, an offer) is answered first; the lesson waits for it.
+    if (ApplicationManager* app = ApplicationManager::Instance(); app && app->CurrentDialog()) return false;
+    const std::string& step = tutorial->currentStep;
+    GameManager* game = GameManager::Instance();
+    if (step == "message") {
+        // A tap on the card (told to the lesson, so that no pointer reaches the field below the card
+        // in a headless run, where nothing draws the card to catch it).
+        if (now >= _nextTutorialTap) {
+            _nextTutorialTap = now + 0.75;
+            tutorial->PostTapAnyWhere();
+            ++tutorialTaps;
+        }
+        return true;
+    }
+    if (step == "buy" && game) {
+        int before = PointManager::Instance()->AnimalCount();
+        game->MainBuyCar();
+        if (PointManager::Instance()->AnimalCount() > before) ++purchases;
+        return true;
+    }
+    if (step == "box") {
+        if (TouchBox* box = TouchBox::Instance()) {
+            bool ready = box->IsRewardReady();
+            box->GetReward();
+            if (ready) ++touchBoxRewards;
+        }
+        return true;
+    }
+    if (step == "merge") return TryMerge() || true;
+    // Between two steps of the lesson: wait for the next one.
+    return true;
+}
+
+bool AutoPlayer::HandleGifts(double now) {
+    if (RandomRewardManager* gift = RandomRewardManager::Instance()) {
+        if (gift->IsOpen()) {
+            gift->DisableHud();
+            return true;
+        }
+        if (GameObject* item = gift->CurrentItem())
+            if (ItemReward* reward = item->GetComponent<ItemReward>(); reward && !reward->touched) {
+                reward->TouchItem();
+                ++gifts;
+                return true;
+            }
+    }
+    if (MissionManager* missions = MissionManager::Instance()) {
+        if (missions->IsOpen()) {
+            for (bool daily : {true, false})
+                for (int i = 0; i < int(missions->List(daily).size()); ++i)
+                    if (missions->Claim(daily, i)) ++missionsClaimed;
+            missions->DisableHud();
+            return true;
+        }
+        if (now >= _nextMissionVisit) {
+            _nextMissionVisit = now + 240;
+            bool any = false;
+            for (bool daily : {true, false})
+                for (int i = 0; i < int(missions->List(daily).size()); ++i) any = any || missions->IsClaimable(daily, i);
+            if (any) {
+                missions->EnableHud();
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool AutoPlayer::HandlePanels() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -47,6 +48,12 @@ public:
 
     // Counters of what it did (tests).
     int merges = 0, purchases = 0, touchBoxRewards = 0, trashed = 0, drags = 0;
+    int tutorialTaps = 0, gifts = 0, missionsClaimed = 0;
+
+    // Further decisions of panels outside the merge world (the lucky wheel, the
+    // bonus), tried in order before the field: each acts and returns true, or
+    // returns false. They see the game time in seconds.
+    static inline std::vector<std::function<bool(double now)>> panelSteps;
 
     ~AutoPlayer() override;
     void Awake() override;
@@ -70,6 +77,10 @@ private:
     };
 
     bool HandlePanels();
+    // A new player's way through the first-run lesson: tap the cards, do what the hand shows.
+    bool HandleTutorial(double now);
+    // Gifts on the meadow and finished missions.
+    bool HandleGifts(double now);
     void ContinueDrag();
     bool StartDrag(AnimalBehavior* animal, GameObject* target);
     bool TryMerge();
@@ -81,6 +92,8 @@ private:
     double _nextSummary = 60;
     double _nextVisit = 45;
     double _nextTap = 0;
+    double _nextTutorialTap = 0;
+    double _nextMissionVisit = 240;
     int64_t _clockBaseMs = 0;
     bool _finished = false;
     std::FILE* _curve = nullptr;

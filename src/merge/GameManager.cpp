@@ -203,6 +203,7 @@ void GameManager::NormalMerge() {
 
 void GameManager::AfterMerge(AnimalBehavior* made) {
     if (!made) return;
+    MissionManagerExtension::PostMissionEvent(this, MissionEnums::MissionId::Merge, 1);
     Vector3 at = made->transform()->position();
     FXSunshine(at + Vector3{0, 1.5f, 0});
     int exp = made->bac ? made->bac->GetExp() : 0;

@@ -51,6 +51,7 @@ public:
     virtual Vector3 GetPositionHubDiamonds() = 0;
     virtual Vector3 GetPositionHubExp() = 0;
     virtual Vector3 GetPositionTouchBox() = 0;
+    virtual Vector3 GetPositionBuyButton() = 0;
     // The field counter "{0}/{1}" (animals / limit) in its colour.
     virtual void SetFieldCounter(const std::string& text, Color color) = 0;
     // The quick-buy button.

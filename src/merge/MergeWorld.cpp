@@ -54,6 +54,7 @@ GameManager* MergeWorld::Build(const MergeWorldOptions& options) {
     // InstanceAwake also finds copies made earlier in this same scene build.
     if (!ActionEventDispatcher::InstanceAwake()) managers->AddComponent<ActionEventDispatcher>();
     if (!GameActionManager::InstanceAwake()) managers->AddComponent<GameActionManager>();
+    if (!MissionEventDispatcher::InstanceAwake()) managers->AddComponent<MissionEventDispatcher>();
     managers->AddComponent<EarningManager>();
     managers->AddComponent<SpeedUpManager>();
     auto* points = managers->AddComponent<PointManager>();

@@ -4,6 +4,7 @@
 #include "merge/GameManager.h"
 #include "merge/MergeHooks.h"
 #include "merge/SpeedUpManager.h"
+#include "merge/TutorialManager.h"
 #include "platform/engine/Random.h"
 
 namespace meadow {
@@ -19,7 +20,8 @@ bool OfferTimer::IsScheduled() const { return IsInvoking("RandomOpen"); }
 void OfferTimer::RandomOpen() {
     GameManager* game = GameManager::Instance();
     ApplicationManager* app = ApplicationManager::Instance();
-    bool busy = (game && game->IsBeginDrag()) || (app && app->CurrentDialog());
+    // Nor over a lesson of the tutorial.
+    bool busy = (game && game->IsBeginDrag()) || (app && app->CurrentDialog()) || TutorialManagerExtension::IsRunning();
     if (busy) {
         Invoke("RandomOpen", [this] { RandomOpen(); }, RetrySeconds);
         return;

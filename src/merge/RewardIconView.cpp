@@ -41,6 +41,8 @@ void Draw(GameObject* holder, const std::string& icon, float s) {
         Shape(holder, "Ribbon", {s * 0.13f, s * 0.7f}, {0, -s * 0.06f}, Color::Bytes(255, 220, 80), s * 0.04f);
         Shape(holder, "BowL", {s * 0.22f, s * 0.22f}, {-s * 0.12f, s * 0.32f}, Color::Bytes(255, 220, 80), -1);
         Shape(holder, "BowR", {s * 0.22f, s * 0.22f}, {s * 0.12f, s * 0.32f}, Color::Bytes(255, 220, 80), -1);
+    } else if (icon == "star") {
+        IconShape(holder, Icon::Star, s, {0, 0}, Color::Bytes(255, 210, 60));
     } else if (icon == "cash") {
         Shape(holder, "Note", {s * 0.9f, s * 0.56f}, {0, 0}, Color::Bytes(110, 190, 110), s * 0.08f);
         Shape(holder, "Mark", {s * 0.3f, s * 0.3f}, {0, 0}, Color::Bytes(200, 240, 190), -1);
@@ -60,13 +62,18 @@ GameObject* RewardIconView::Make(GameObject* parent, const std::string& icon, fl
 
 void RewardIconView::Replace(GameObject* holder, const std::string& icon, float size) {
     if (!holder) return;
+    Clear(holder);
+    Draw(holder, icon, size);
+}
+
+void RewardIconView::Clear(GameObject* holder) {
+    if (!holder) return;
     Transform* t = holder->transform();
     for (int i = t->childCount() - 1; i >= 0; --i)
         if (Transform* c = t->GetChild(i)) {
             c->gameObject()->SetActive(false);
             GameObject::Destroy(c->gameObject());
         }
-    Draw(holder, icon, size);
 }
 
 }  // namespace meadow

@@ -13,6 +13,8 @@ class GameObject;
 struct RewardIconView {
     // A new element of size x size canvas pixels under parent, centred at position.
     static GameObject* Make(GameObject* parent, const std::string& icon, float size, Vector2 position = {});
+    // Removes what is drawn under holder.
+    static void Clear(GameObject* holder);
     // Replaces the icon drawn under holder (its children) by another.
     static void Replace(GameObject* holder, const std::string& icon, float size);
 };

@@ -5,6 +5,7 @@
 #include "core/ApplicationManager.h"
 #include "core/SoundManager.h"
 #include "merge/GameManager.h"
+#include "merge/MergeHooks.h"
 #include "platform/engine/Time.h"
 
 namespace meadow {
@@ -32,7 +33,11 @@ void TouchBox::GetReward() {
         return;
     }
     // The countdown restarts only for an animal that was really placed.
-    if (game->SetRandomTouchBoxReward()) _CurrentProcessTimeGetReward = _MaxTimeGetReward;
+    if (game->SetRandomTouchBoxReward()) {
+        _CurrentProcessTimeGetReward = _MaxTimeGetReward;
+        // An animal from the touch box ends the tutorial's touch-box step.
+        MergeHooks::PostCompletedTutorial(MergeHooks::TutorialHowToPlayGame);
+    }
 }
 
 float TouchBox::Progress() const {

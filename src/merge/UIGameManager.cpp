@@ -232,6 +232,7 @@ Vector3 UIGameManager::GetPositionHubDiamonds() { return PositionOf(_TransformHu
 Vector3 UIGameManager::GetPositionHubCoca() { return PositionOf(_TransformHubCoca); }
 Vector3 UIGameManager::GetPositionHubExp() { return PositionOf(levelIcon ? levelIcon : _TransformHubLevel); }
 Vector3 UIGameManager::GetPositionTouchBox() { return PositionOf(touchBox); }
+Vector3 UIGameManager::GetPositionBuyButton() { return PositionOf(_MainCarBuyBtn ? _MainCarBuyBtn->transform() : nullptr); }
 
 void UIGameManager::ShakeCoins() { Punch(coinIcon, Contains::ShakeScale, 0.25f); }
 
@@ -331,8 +332,8 @@ void UIGameManager::OpenMission() {
         Log::Info("[UIGameManager] no missions panel in this scene");
 }
 
+// Not a panel button: it stays usable while the tutorial locks the panels, as its lesson needs it.
 void UIGameManager::MainBuyCar() {
-    if (!_IsInteractReady) return;
     if (_MainCarBuyBtn) Punch(_MainCarBuyBtn->transform(), -0.06f, 0.2f);
     if (GameManager* game = GameManager::Instance()) game->MainBuyCar();
 }

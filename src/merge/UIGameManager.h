@@ -49,6 +49,7 @@ public:
     Vector3 GetPositionHubDiamonds() override;
     Vector3 GetPositionHubExp() override;
     Vector3 GetPositionTouchBox() override;
+    Vector3 GetPositionBuyButton() override;
     void SetFieldCounter(const std::string& text, Color color) override;
     void SetQuickBuy(const QuickBuyState& state) override;
     void ShakeCoins() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/ActionEventDispatcher.h"
 #include "core/AnimalModels.h"
@@ -360,8 +361,11 @@ void BuildMergeScene(Scene& scene) {
         }
         if (game->_TransformStartPosition) game->_TransformStartPosition->SetPosition({0, 0, -4.5f});
     }
+    // Found first, dressed after: dressing adds objects to the list being walked.
+    std::vector<GameObject*> bins;
     for (const auto& object : scene.objects())
-        if (object && object->name() == "Trash" && object->GetComponent<Trash>()) TrashBin(object.get());
+        if (object && object->name() == "Trash" && object->GetComponent<Trash>()) bins.push_back(object.get());
+    for (GameObject* bin : bins) TrashBin(bin);
 }
 
 }  // namespace meadow

@@ -5,7 +5,17 @@
 
 #include "core/ActionEventDispatcher.h"
 #include "core/GameTables.h"
+#include "core/PoolEnums.h"
+#include "merge/FreeEggManager.h"
+#include "merge/MissionManager.h"
+#include "merge/TutorialManager.h"
+#include "merge/UITutorialManager.h"
+#include "merge/RandomRewardManager.h"
 #include "merge/RewardIconView.h"
+#include "merge/UIAnimalIcon.h"
+#include "platform/engine/Pool.h"
+#include "merge/AutoPlayer.h"
+#include "panels/AutoPlayPanels.h"
 #include "panels/BonusManager.h"
 #include "panels/UIBonusManager.h"
 #include "panels/UIWheelLucky.h"
@@ -18,6 +28,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -171,10 +182,300 @@ Transform* BuildBonusBalloon() {
     return root->transform();
 }
 
+// ---- the free egg ----
+
+FreeEggUIManager* BuildFreeEgg(GameObject* canvas) {
+    auto* view = ViewHolder(canvas, "FreeEggView")->AddComponent<FreeEggUIManager>();
+    GameObject* card = nullptr;
+    view->panel = K::PanelRoot(canvas, "FreeEggPanel", {560, 640}, K::Orange, &view->title,
+                               [view] { view->Close(); }, &card);
+    K::Circle(card, "Glow", 280, {0, 110}, Color::Bytes(255, 226, 170, 160));
+    // The egg, cracked open around the animal.
+    Image* egg = UIFactory::CreateImage("Egg", card, {200, 250}, Color::Bytes(255, 251, 238), {0, 110});
+    egg->SetCircle();
+    egg->raycastTarget = false;
+    for (Vector2 spot : {Vector2{-52, 60}, Vector2{48, 20}, Vector2{-30, -70}, Vector2{56, -60}})
+        K::Circle(egg->gameObject(), "Spot", 30, spot, Color::Bytes(255, 214, 150));
+    view->sprite = UIAnimalIcon::Create(card, 150, {0, 100});
+    Text* d = K::Label(card, "", 26, {480, 90}, {0, -70}, K::Ink, false);
+    d->wrap = true;
+    view->description = d;
+    K::VideoButton(card, "Watch", {380, 116}, {0, -208}, K::Purple, [view] { view->FreeEgg(); }, &view->labelFree,
+                   &view->labelWatchAds);
+    return view;
+}
+
+// ---- the gifts on the field ----
+
+// The panel's picture of each gift, in the order of RandomRewardManager::l_rdmItem.
+GameObject* GiftPicture(GameObject* parent, int index) {
+    GameObject* p = UIFactory::CreateElement("Gift" + std::to_string(index), parent, {220, 200}, {0, 90})->gameObject();
+    auto crate = [&](Color fruit, Vector2 fruitSize) {
+        for (int i = 0; i < 4; ++i)
+            K::Pill(p, "Fruit", fruitSize, {-54.0f + 36.0f * float(i), 26.0f + float(i % 2) * 10}, fruit, fruitSize.x * 0.5f);
+        K::Pill(p, "Crate", {190, 96}, {0, -36}, Color::Bytes(196, 140, 84), 14);
+        for (float y : {-16.0f, -56.0f}) K::Pill(p, "Slat", {176, 12}, {0, y}, Color::Bytes(160, 108, 60), 6);
+    };
+    auto flowers = [&](Color petals, int count) {
+        for (int i = 0; i < count; ++i) {
+            float x = (float(i) - float(count - 1) * 0.5f) * 58.0f;
+            float y = 20.0f + float(i % 2) * 24.0f;
+            K::Pill(p, "Stem", {10, 120}, {x, y - 60}, Color::Bytes(80, 160, 70), 5);
+            for (int k = 0; k < 5; ++k) {
+                float a = float(k) / 5.0f * 2.0f * Mathf::PI;
+                K::Circle(p, "Petal", 34, {x + std::cos(a) * 20, y + std::sin(a) * 20}, petals);
+            }
+            K::Circle(p, "Heart", 24, {x, y}, Color::Bytes(255, 220, 80));
+        }
+    };
+    switch (index) {
+        case 0: crate(Color::Bytes(230, 60, 60), {44, 44}); break;
+        case 1: crate(Color::Bytes(130, 70, 170), {34, 60}); break;
+        case 2: flowers(Color::Bytes(255, 130, 170), 3); break;
+        case 3: flowers(Color::Bytes(120, 170, 255), 3); break;
+        default:
+            K::Pill(p, "Stem", {14, 150}, {0, -40}, Color::Bytes(80, 160, 70), 7);
+            for (int k = 0; k < 12; ++k) {
+                float a = float(k) / 12.0f * 2.0f * Mathf::PI;
+                Image* petal = K::Pill(p, "Petal", {30, 64}, {std::sin(a) * 48, 40 + std::cos(a) * 48},
+                                       Color::Bytes(255, 205, 40), 15);
+                petal->transform()->SetLocalEulerAngles({0, 0, -a * 180.0f / Mathf::PI});
+            }
+            K::Circle(p, "Seeds", 70, {0, 40}, Color::Bytes(130, 84, 40));
+            break;
+    }
+    p->SetActive(false);
+    return p;
+}
+
+UI_RandomRewardManager* BuildGiftPanel(GameObject* canvas) {
+    auto* view = ViewHolder(canvas, "GiftView")->AddComponent<UI_RandomRewardManager>();
+    GameObject* card = nullptr;
+    view->panel = K::PanelRoot(canvas, "GiftPanel", {560, 620}, K::Green, &view->text_Text, [view] { view->Close(); },
+                               &card);
+    K::Circle(card, "Glow", 270, {0, 90}, Color::Bytes(220, 245, 200, 180));
+    for (int i = 0; i < 5; ++i) view->spritesItem[size_t(i)] = GiftPicture(card, i);
+    Text* d = K::Label(card, "", 26, {480, 80}, {0, -60}, K::Ink, false);
+    d->wrap = true;
+    view->text_t_des = d;
+    Image* amount = K::Pill(card, "Amount", {300, 76}, {0, -150}, Color::Bytes(255, 240, 210), 38);
+    view->image_Icon = UIFactory::CreateElement("Kind", amount->gameObject(), {56, 56}, {-100, 0})->gameObject();
+    view->text_Label = K::Label(amount->gameObject(), "", 40, {200, 60}, {30, 0}, Color::Bytes(255, 150, 60));
+    Button* ok = K::MakeButton(card, "Collect", {260, 86}, {0, -246}, K::Green, [view] { view->Close(); }, 30);
+    K::Label(ok->gameObject(), "OK", 36, {200, 60}, {0, 0});
+    return view;
+}
+
+// The gift objects on the meadow (pool ids 52..56): two crates and three kinds of flowers.
+GameObject* BuildGiftObject(int index, GameObject* parent) {
+    GameObject* root = GameObject::Create(std::string(PoolEnums::GetPoolKey(RandomRewardManager::l_rdmItem[size_t(index)])), parent);
+    root->SetLayer(RandomRewardManager::RewardItemLayer);
+    auto* hit = root->AddComponent<SphereCollider>();
+    hit->SetRadius(0.8f);
+    hit->SetCenter({0, 0.5f, 0});
+    hit->SetIsTrigger(true);
+    auto* item = root->AddComponent<ItemReward>();
+    item->mPoolID = RandomRewardManager::l_rdmItem[size_t(index)];
+    item->orignalScale = Vector3::One() * 1.25f;
+    static auto sphere = Primitives::UVSphere(0.5f, 12, 8);
+    static auto box = Primitives::Box();
+    static auto stem = Primitives::Cylinder(0.5f, 1.0f, 6);
+    auto part = [&](const std::shared_ptr<Mesh>& mesh, Color c, Vector3 at, Vector3 scale) {
+        GameObject* go = GameObject::Create("Part", root);
+        go->transform()->SetLocalPosition(at);
+        go->transform()->SetLocalScale(scale);
+        go->AddComponent<MeshRenderer>(mesh, Material::Create(ShaderKind::Lit, c));
+    };
+    // A soft light ring on the grass so the gift is seen.
+    GameObject* ring = GameObject::Create("Glow", root);
+    ring->transform()->SetLocalPosition({0, 0.02f, 0});
+    ring->transform()->SetLocalScale({1.5f, 1, 1.5f});
+    auto glow = Material::Create(ShaderKind::Unlit, Color::White());
+    glow->blend = BlendMode::Alpha;
+    glow->renderQueue = 2550;
+    ring->AddComponent<MeshRenderer>(Primitives::Disc(0.5f, 24, Color::Bytes(255, 250, 200, 200), Color::Bytes(255, 240, 150, 0)), glow);
+    if (index <= 1) {
+        part(box, Color::Bytes(196, 140, 84), {0, 0.22f, 0}, {0.8f, 0.44f, 0.56f});
+        part(box, Color::Bytes(160, 108, 60), {0, 0.3f, 0.29f}, {0.82f, 0.08f, 0.02f});
+        Color fruit = index == 0 ? Color::Bytes(230, 60, 60) : Color::Bytes(130, 70, 170);
+        Vector3 size = index == 0 ? Vector3{0.24f, 0.24f, 0.24f} : Vector3{0.17f, 0.17f, 0.36f};
+        for (int i = 0; i < 4; ++i)
+            part(sphere, fruit, {-0.24f + 0.16f * float(i), 0.5f + 0.04f * float(i % 2), (i % 2) * 0.1f - 0.05f}, size);
+        if (index == 0) part(sphere, Color::Bytes(90, 170, 70), {0.02f, 0.64f, 0}, {0.1f, 0.05f, 0.06f});
+    } else if (index <= 3) {
+        Color petals = index == 2 ? Color::Bytes(255, 130, 170) : Color::Bytes(120, 170, 255);
+        for (int f = 0; f < 3; ++f) {
+            Vector3 base{-0.25f + 0.25f * float(f), 0, f == 1 ? 0.12f : -0.06f};
+            float h = 0.5f + 0.12f * float(f % 2);
+            part(stem, Color::Bytes(80, 160, 70), base + Vector3{0, h * 0.5f, 0}, {0.04f, h, 0.04f});
+            for (int k = 0; k < 5; ++k) {
+                float a = float(k) / 5.0f * 2.0f * Mathf::PI;
+                part(sphere, petals, base + Vector3{std::cos(a) * 0.1f, h, std::sin(a) * 0.1f}, {0.14f, 0.06f, 0.14f});
+            }
+            part(sphere, Color::Bytes(255, 220, 80), base + Vector3{0, h + 0.01f, 0}, {0.1f, 0.07f, 0.1f});
+        }
+    } else {
+        part(stem, Color::Bytes(80, 160, 70), {0, 0.45f, 0}, {0.06f, 0.9f, 0.06f});
+        for (int k = 0; k < 10; ++k) {
+            float a = float(k) / 10.0f * 2.0f * Mathf::PI;
+            part(sphere, Color::Bytes(255, 205, 40), {std::cos(a) * 0.2f, 0.95f + std::sin(a) * 0.2f, -0.02f},
+                 {0.14f, 0.14f, 0.04f});
+        }
+        part(sphere, Color::Bytes(130, 84, 40), {0, 0.95f, -0.04f}, {0.24f, 0.24f, 0.08f});
+        part(sphere, Color::Bytes(90, 170, 70), {0.12f, 0.45f, 0}, {0.2f, 0.06f, 0.1f});
+    }
+    root->SetActive(false);
+    return root;
+}
+
+// ---- the tutorial ----
+
+void PinTop(RectTransform* rt, Vector2 position) {
+    rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt->SetAnchoredPosition({position.x, -position.y});
+}
+
+UITutorialManager* BuildTutorial() {
+    Canvas* canvas = UIFactory::CreateCanvas("Tutorial");
+    canvas->sortOrder = 40;
+    GameObject* c = canvas->gameObject();
+    auto* view = c->AddComponent<UITutorialManager>();
+    view->canvas = canvas;
+
+    // The board: a dim screen that takes the taps, the illustration and the message card.
+    RectTransform* board = UIFactory::CreateElement("Board", c);
+    board->Stretch();
+    view->_TransformBoardMessage = board->gameObject();
+    view->_PanelMaskMessage = board->gameObject()->AddComponent<CanvasGroup>();
+    Button* dim = K::MakeButton(board->gameObject(), "Dim", {720, 1280}, {0, 0}, Color(0.05f, 0.08f, 0.15f, 0.55f),
+                                [] { TutorialManagerExtension::PostTapAnyWhere(); }, 0);
+    dim->gameObject()->GetComponent<RectTransform>()->Stretch();
+    dim->pressedScale = 1.0f;
+    RectTransform* art = UIFactory::CreateElement("Illustration", board->gameObject(), {260, 260}, {0, 170});
+    K::Circle(art->gameObject(), "Glow", 260, {0, 0}, Color::Bytes(255, 236, 170, 170));
+    UIAnimalIcon::Create(art->gameObject(), 200, {0, 0})->SetLevel(1);
+    view->_TransformCars = art->transform();
+    Image* card = K::Pill(board->gameObject(), "Card", {600, 240}, {0, -110}, Color::Bytes(255, 250, 240), 36);
+    K::Pill(card->gameObject(), "Edge", {600, 16}, {0, -116}, Color::Bytes(230, 215, 190), 8);
+    Text* text = K::Label(card->gameObject(), "", 34, {540, 150}, {0, 22}, K::Ink, false);
+    text->wrap = true;
+    view->_TextMessageDisplay = text;
+    view->tapHint = K::Label(card->gameObject(), "", 22, {540, 34}, {0, -82}, Color::Bytes(150, 140, 160), false);
+    view->_TransformMessagePanel = card->transform();
+    board->gameObject()->SetActive(false);
+
+    // The hand: its fingertip is the element's origin, the hand hangs below and to the right.
+    RectTransform* hand = UIFactory::CreateElement("Hand", c, {2, 2});
+    Image* ring = UIFactory::CreateImage("Ripple", hand->gameObject(), {110, 110}, Color::Bytes(255, 255, 255, 170));
+    ring->sprite = ShapeTextures::Ring(0.18f);
+    ring->raycastTarget = false;
+    view->ripple = ring->transform();
+    RectTransform* finger = UIFactory::CreateElement("Finger", hand->gameObject(), {2, 2});
+    const Color outline = Color::Bytes(90, 60, 50);
+    const Color skin = Color::Bytes(255, 224, 196);
+    auto shape = [&](Vector2 size, Vector2 at, float turn, float radius) {
+        Image* o = K::Pill(finger->gameObject(), "Outline", size + Vector2{8, 8}, at, outline, radius + 4);
+        o->transform()->SetLocalEulerAngles({0, 0, turn});
+        Image* f = K::Pill(finger->gameObject(), "Skin", size, at, skin, radius);
+        f->transform()->SetLocalEulerAngles({0, 0, turn});
+    };
+    shape({86, 92}, {46, -104}, 12, 30);  // the palm
+    shape({34, 96}, {20, -44}, 18, 17);   // the pointing finger
+    shape({26, 50}, {74, -72}, 30, 13);   // the thumb
+    view->handFinger = finger->transform();
+    view->_TransformHand = hand->transform();
+    hand->gameObject()->SetActive(false);
+
+    Image* captionBox = K::Pill(c, "Caption", {480, 72}, {0, 0}, Color::Bytes(34, 58, 92, 225), 36);
+    Text* caption = K::Label(captionBox->gameObject(), "", 28, {450, 60}, {0, 0});
+    caption->wrap = true;
+    view->caption = caption;
+    view->captionBox = captionBox->gameObject();
+    captionBox->gameObject()->SetActive(false);
+
+    Button* skip = K::MakeButton(c, "Skip", {170, 56}, {}, Color::Bytes(34, 58, 92, 200),
+                                 [] {
+                                     if (TutorialManager* t = TutorialManager::Instance()) t->SkipTutorial();
+                                 },
+                                 28);
+    PinTop(skip->gameObject()->GetComponent<RectTransform>(), {-250, 214});
+    view->skipLabel = K::Label(skip->gameObject(), "", 24, {160, 44}, {0, 0});
+    view->skipButton = skip->gameObject();
+    skip->gameObject()->SetActive(false);
+    return view;
+}
+
+// ---- missions ----
+
+MissionItems* BuildMissionRow(GameObject* parent, float y, bool daily, int index) {
+    Image* back = K::Pill(parent, "Mission", {600, 104}, {0, y}, Color::Bytes(246, 238, 226), 22);
+    GameObject* r = back->gameObject();
+    auto* row = r->AddComponent<MissionItems>();
+    row->daily = daily;
+    row->index = index;
+    K::Circle(r, "IconBack", 80, {-252, 0}, Color::Bytes(255, 255, 255));
+    row->_MissionIcon = UIFactory::CreateElement("Icon", r, {64, 64}, {-252, 0})->gameObject();
+    Text* d = K::Label(r, "", 24, {310, 54}, {-45, 20}, K::Ink, false);
+    d->wrap = true;
+    d->alignH = TextAlignH::Left;
+    row->_DescriptionMission = d;
+    Image* bar = K::Pill(r, "Bar", {300, 26}, {-50, -28}, Color(0, 0, 0, 0.12f), 13);
+    Image* fill = UIFactory::CreateImage("Fill", bar->gameObject(), {296, 22}, K::Green);
+    fill->SetRoundedRect(11);
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->fillAmount = 0;
+    fill->raycastTarget = false;
+    row->_ProcessMission = fill;
+    row->_ValueMission = K::Label(bar->gameObject(), "0/0", 18, {200, 24}, {0, 0});
+    row->_TransformReward = UIFactory::CreateElement("Rewards", r, {100, 100}, {150, 0})->gameObject();
+    for (int k = 0; k < 2; ++k) {
+        RectTransform* badge = UIFactory::CreateElement("Badge", row->_TransformReward, {110, 40}, {0, 22.0f - 44.0f * float(k)});
+        UIFactory::CreateElement("Icon", badge->gameObject(), {36, 36}, {-34, 0});
+        row->_RewardValues.push_back(K::Label(badge->gameObject(), "", 22, {80, 36}, {18, 0}, K::Ink, false));
+        row->_MissionRewards.push_back(badge->gameObject());
+    }
+    Button* claim = K::MakeButton(r, "Claim", {104, 64}, {240, 0}, K::Orange,
+                                  [daily, index] {
+                                      if (MissionManager* m = MissionManager::Instance()) m->Claim(daily, index);
+                                  },
+                                  20);
+    row->claimLabel = K::Label(claim->gameObject(), "", 22, {98, 56}, {0, 0});
+    row->claimButton = claim->gameObject();
+    Image* done = K::Pill(r, "Done", {104, 64}, {240, 0}, Color::Bytes(200, 235, 200), 20);
+    row->doneLabel = K::Label(done->gameObject(), "", 20, {98, 56}, {0, 0}, Color::Bytes(60, 130, 70), false);
+    row->doneMark = done->gameObject();
+    Image* lock = K::Pill(r, "Lock", {104, 64}, {240, 0}, Color::Bytes(200, 200, 215), 20);
+    K::IconImage(lock->gameObject(), Icon::Lock, 28, {-30, 0}, Color::White());
+    row->lockLabel = K::Label(lock->gameObject(), "", 20, {64, 56}, {14, 0});
+    row->lockMark = lock->gameObject();
+    return row;
+}
+
+void BuildMissions(GameObject* canvas, MissionManager* missions) {
+    GameObject* card = nullptr;
+    missions->_TransformHub = K::PanelRoot(canvas, "MissionPanel", {640, 900}, K::Pink, &missions->title,
+                                           [missions] { missions->DisableHud(); }, &card);
+    card->GetComponent<RectTransform>()->SetAnchoredPosition({0, -60});
+    const MissionTables& tables = GameTables::Missions();
+    float cursor = 372;
+    for (bool daily : {true, false}) {
+        Text* header = K::Label(card, "", 28, {560, 40}, {0, cursor - 22}, K::Ink, false);
+        header->alignH = TextAlignH::Left;
+        (daily ? missions->dailyTitle : missions->normalTitle) = header;
+        cursor -= 50;
+        const auto& list = daily ? tables.DailyQuest : tables.MissionData;
+        for (int i = 0; i < int(list.size()) && i < 4; ++i) {
+            MissionItems* row = BuildMissionRow(card, cursor - 52, daily, i);
+            (daily ? missions->_DailyMissionItems : missions->_NormalMissionItems).push_back(row);
+            cursor -= 112;
+        }
+    }
+}
+
 }  // namespace
 
 void RetentionViews::Build() {
-    if (!MissionEventDispatcher::InstanceAwake()) GameObject::Create("MissionEvents")->AddComponent<MissionEventDispatcher>();
     Canvas* canvas = UIFactory::CreateCanvas("RetentionPanels");
     canvas->sortOrder = 22;
     GameObject* c = canvas->gameObject();
@@ -189,6 +490,25 @@ void RetentionViews::Build() {
     auto* bonus = managers->AddComponent<BonusManager>();
     bonus->_UiBonusManager = bonusView;
     bonus->_TransformBonus = balloon;
+
+    FreeEggUIManager* eggView = BuildFreeEgg(c);
+    managers->AddComponent<FreeEggManager>()->uiManager = eggView;
+
+    for (int i = 0; i < 5; ++i) {
+        PoolEnums::PoolId id = RandomRewardManager::l_rdmItem[size_t(i)];
+        Pool::Register(int(id), std::string(PoolEnums::GetPoolKey(id)), [i](GameObject* parent) { return BuildGiftObject(i, parent); });
+    }
+    auto* missions = managers->AddComponent<MissionManager>();
+    BuildMissions(c, missions);
+
+    UI_RandomRewardManager* giftView = BuildGiftPanel(c);
+    managers->AddComponent<RandomRewardManager>()->_UI_RandomRewardManager = giftView;
+
+    // The built-in player uses the wheel and the bonus too.
+    AutoPlayer::panelSteps = AutoPlayPanels::Steps();
+
+    UITutorialManager* tutorialView = BuildTutorial();
+    managers->AddComponent<TutorialManager>()->_ui = tutorialView;
 }
 
 }  // namespace meadow

@@ -32,6 +32,7 @@ public:
     Vector3 GetPositionHubDiamonds() override { return {}; }
     Vector3 GetPositionHubExp() override { return {}; }
     Vector3 GetPositionTouchBox() override { return {}; }
+    Vector3 GetPositionBuyButton() override { return {}; }
     void SetFieldCounter(const std::string& t, Color) override { counter = t; }
     void SetQuickBuy(const QuickBuyState& s) override { button = s; }
     void ShakeCoins() override {}

@@ -198,11 +198,12 @@ TEST_F(HudTest, DiamondShopShowsTheWaitAndLocksTheFreeEntry) {
 
 TEST_F(HudTest, TheOfferTimerOpensAnOfferAfterNinetySeconds) {
     int bonus = 0;
+    LoadScene();
+    // The scene's bonus panel stands in for a counting one.
     MergeHooks::openBonus = [&bonus] {
         ++bonus;
         return true;
     };
-    LoadScene();
     auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
     ASSERT_NE(speedUp, nullptr);
     for (int i = 0; i < 85 * 4; ++i) engine->Frame(0.25f);  // coarse frames: the timer runs on game time

@@ -43,6 +43,8 @@ protected:
         // As if back from a challenge: no offline panel unless a test asks for one.
         PlayerData::_LastTimeOnline = Helper::GetUtcTimeString();
         PlayerData::Save<int>("Quit", 1);
+        // A player who has been through the first-run lesson, unless a test says otherwise.
+        PlayerData::SaveTutorial(1, true);
     }
     void TearDown() override {
         engine.reset();
