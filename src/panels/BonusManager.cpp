@@ -34,7 +34,8 @@ const BonusData& BonusManager::Data() const { return _BonusData ? *_BonusData : 
 
 int BonusManager::SecondsUntilAppear() {
     DateTime last;
-    if (!Helper::ParseUtcTime(PlayerData::_LastTimeAppearBonusReward, last)) return 0;
+    if (PlayerData::_LastTimeAppearBonusReward.empty() || !Helper::ParseUtcTime(PlayerData::_LastTimeAppearBonusReward, last))
+        return 0;
     double elapsed = std::max(0.0, DateTime::SecondsBetween(last, Helper::GetUtcTime()));
     int w = GameConfig::MaxTimeWaitingAppearBonus - int(elapsed);
     return std::clamp(w, 0, GameConfig::MaxTimeWaitingAppearBonus);

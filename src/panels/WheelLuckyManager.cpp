@@ -125,7 +125,7 @@ void WheelLuckyManager::DisableWheelLuckyManager() {
 void WheelLuckyManager::RefreshTime() {
     DateTime last;
     double elapsed = MaxCountedSeconds;
-    if (Helper::ParseUtcTime(PlayerData::_LastTimeSpinLucky, last))
+    if (!PlayerData::_LastTimeSpinLucky.empty() && Helper::ParseUtcTime(PlayerData::_LastTimeSpinLucky, last))
         elapsed = DateTime::SecondsBetween(last, Helper::GetUtcTime());
     // A clock set back counts nothing; a clock far ahead refills at most three spins.
     int e = int(std::clamp(elapsed, 0.0, double(MaxCountedSeconds)));

@@ -17,6 +17,10 @@
 #include "merge/AutoPlayer.h"
 #include "panels/AutoPlayPanels.h"
 #include "panels/BonusManager.h"
+#include "services/RateScript.h"
+#include "services/StoreReview.h"
+#include "merge/MergeViews.h"
+#include "core/GameConfig.h"
 #include "panels/UIBonusManager.h"
 #include "panels/UIWheelLucky.h"
 #include "panels/WheelLuckyManager.h"
@@ -415,12 +419,12 @@ MissionItems* BuildMissionRow(GameObject* parent, float y, bool daily, int index
     row->index = index;
     K::Circle(r, "IconBack", 80, {-252, 0}, Color::Bytes(255, 255, 255));
     row->_MissionIcon = UIFactory::CreateElement("Icon", r, {64, 64}, {-252, 0})->gameObject();
-    Text* d = K::Label(r, "", 24, {310, 54}, {-45, 20}, K::Ink, false);
+    Text* d = K::Label(r, "", 21, {310, 50}, {-45, 22}, K::Ink, false);
     d->wrap = true;
     d->alignH = TextAlignH::Left;
     row->_DescriptionMission = d;
-    Image* bar = K::Pill(r, "Bar", {300, 26}, {-50, -28}, Color(0, 0, 0, 0.12f), 13);
-    Image* fill = UIFactory::CreateImage("Fill", bar->gameObject(), {296, 22}, K::Green);
+    Image* bar = K::Pill(r, "Bar", {300, 24}, {-50, -32}, Color(0, 0, 0, 0.12f), 12);
+    Image* fill = UIFactory::CreateImage("Fill", bar->gameObject(), {296, 20}, K::Green);
     fill->SetRoundedRect(11);
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
@@ -473,6 +477,56 @@ void BuildMissions(GameObject* canvas, MissionManager* missions) {
     }
 }
 
+// ---- the rating prompt and the share button ----
+
+void BuildRating(GameObject* canvas, RateScript* rate, ShareFaceBookScript* share, StoreReview* store) {
+    GameObject* card = nullptr;
+    rate->_TransformRatepHud = K::PanelRoot(canvas, "RatePanel", {560, 600}, K::Gold * Color(0.95f, 0.8f, 0.4f, 1),
+                                            &rate->title, [rate] { rate->DisableHud(); }, &card);
+    for (int i = 0; i < 5; ++i)
+        K::IconImage(card, Icon::Star, i == 2 ? 110 : 86, {-200.0f + 100.0f * float(i), i == 2 ? 150.0f : 135.0f},
+                     Color::Bytes(255, 205, 50));
+    Text* d = K::Label(card, "", 28, {480, 90}, {0, 30}, K::Ink, false);
+    d->wrap = true;
+    rate->description = d;
+    K::IconImage(card, Icon::Diamond, 60, {-60, -50}, K::DiamondBlue);
+    K::Label(card, "+" + std::to_string(rate->rewardDiamond), 44, {140, 60}, {40, -50}, Color::Bytes(60, 140, 230), false);
+    Button* go = K::MakeButton(card, "Rate", {300, 96}, {0, -150}, K::Green, [rate] { rate->ClickOpenRateView(); }, 30);
+    rate->rateLabel = K::Label(go->gameObject(), "", 34, {280, 60}, {0, 0});
+    Button* later = K::MakeButton(card, "Later", {200, 64}, {-120, -245}, Color::Bytes(190, 190, 205), [rate] { rate->DisableHud(); }, 24);
+    rate->laterLabel = K::Label(later->gameObject(), "", 26, {190, 50}, {0, 0});
+    Button* shareButton = K::MakeButton(card, "Share", {200, 64}, {120, -245}, K::Blue, [share] { share->OnClickGUI(); }, 24);
+    rate->shareLabel = K::Label(shareButton->gameObject(), "", 26, {190, 50}, {0, 0});
+
+    // The store's own dialog, over everything.
+    Canvas* top = UIFactory::CreateCanvas("StoreReview");
+    top->sortOrder = 45;
+    auto* view = top->gameObject()->AddComponent<StoreReviewView>();
+    store->view = view;
+    RectTransform* root = UIFactory::CreateElement("StoreDialog", top->gameObject());
+    root->Stretch();
+    Image* dim = UIFactory::CreateImage("Dim", root->gameObject(), {720, 1280}, Color(0, 0, 0, 0.5f));
+    dim->rectTransform()->Stretch();
+    Image* box = K::Pill(root->gameObject(), "Dialog", {560, 360}, {0, 0}, Color::Bytes(250, 250, 252), 24);
+    box->raycastTarget = true;
+    view->title = K::Label(box->gameObject(), "", 32, {500, 50}, {0, 130}, K::Ink, false);
+    for (int i = 0; i < 5; ++i) {
+        Vector2 at{-160.0f + 80.0f * float(i), 40};
+        Button* b = K::MakeButton(box->gameObject(), "Star", {76, 76}, at, Color(0, 0, 0, 0), [store, i] { store->ChooseStars(i + 1); }, 10);
+        K::IconImage(b->gameObject(), Icon::Star, 66, {0, 0}, Color::Bytes(210, 210, 220));
+        view->stars[i] = K::IconImage(b->gameObject(), Icon::Star, 66, {0, 0}, Color::Bytes(255, 190, 30))->gameObject();
+    }
+    auto answer = [&](const char* name, Vector2 at, Color color, StoreReview::Answer a, Text** label) {
+        Button* b = K::MakeButton(box->gameObject(), name, {160, 64}, at, color, [store, a] { store->Answer_(a); }, 18);
+        *label = K::Label(b->gameObject(), "", 22, {150, 54}, {0, 0});
+    };
+    answer("Never", {-180, -110}, Color::Bytes(170, 170, 185), StoreReview::Answer::Never, &view->neverLabel);
+    answer("Later", {0, -110}, Color::Bytes(140, 150, 170), StoreReview::Answer::Later, &view->laterLabel);
+    answer("Rate", {180, -110}, K::Blue, StoreReview::Answer::Rated, &view->rateLabel);
+    view->panel = root->gameObject();
+    root->gameObject()->SetActive(false);
+}
+
 }  // namespace
 
 void RetentionViews::Build() {
@@ -503,6 +557,15 @@ void RetentionViews::Build() {
 
     UI_RandomRewardManager* giftView = BuildGiftPanel(c);
     managers->AddComponent<RandomRewardManager>()->_UI_RandomRewardManager = giftView;
+
+    auto* store = managers->AddComponent<StoreReview>();
+    auto* rate = managers->AddComponent<RateScript>();
+    auto* share = managers->AddComponent<ShareFaceBookScript>();
+    rate->diamondTarget = [] {
+        IMainHud* hud = MergeViews::Hud();
+        return hud ? hud->GetPositionHubDiamonds() : WholeDefine::fx_itemBeginPos;
+    };
+    BuildRating(c, rate, share, store);
 
     // The built-in player uses the wheel and the bonus too.
     AutoPlayer::panelSteps = AutoPlayPanels::Steps();

@@ -7,6 +7,7 @@
 #include "merge/RandomRewardManager.h"
 #include "merge/RewardedAds.h"
 #include "merge/TutorialManager.h"
+#include "services/RateScript.h"
 #include "merge/UIGameManager.h"
 #include "panels/BonusManager.h"
 #include "panels/WheelLuckyManager.h"
@@ -55,6 +56,13 @@ float RetentionSupport::Open(const std::string& panel, const std::function<void(
                     item->GetComponent<ItemReward>()->TouchItem();
                     run(0.6f);
                 }
+        }
+    } else if (panel == "rate" || panel == "store") {
+        if (RateScript* rate = RateScript::Instance()) {
+            rate->EnableHud();
+            run(0.3f);
+            if (panel == "store") rate->ClickOpenRateView();
+            run(0.3f);
         }
     } else if (panel == "missions") {
         if (UIGameManager* hud = UIGameManager::Instance()) hud->OpenMission();
