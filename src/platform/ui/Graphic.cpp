@@ -5,6 +5,6 @@
 
 namespace meadow {
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
 
 }  // namespace meadow

@@ -21,10 +21,16 @@ RectTransform::Placement RectTransform::Place(Rect parent, Vector2 aMin, Vector2
 
 void RectTransform::Awake() { Sync(); }
 
+RectTransform* RectTransform::Of(const GameObject* go) {
+    for (auto& c : go->components())
+        if (c->IsKind(KindRectTransform) && !c->IsDestroyed()) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
 Rect RectTransform::ParentRect() {
     Transform* parent = transform()->parent();
     if (!parent) return {};
-    RectTransform* prt = parent->gameObject()->GetComponent<RectTransform>();
+    RectTransform* prt = Of(parent->gameObject());
     return prt ? prt->rect() : Rect{};
 }
 

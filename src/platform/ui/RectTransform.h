@@ -57,6 +57,8 @@ public:
         Vector2 pivotPosition;
         Vector2 anchorReference;
     };
+    // The first live RectTransform of `go` (GetComponent without a dynamic_cast), or null.
+    static RectTransform* Of(const GameObject* go);
     static Placement Place(Rect parentRect, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta,
                            Vector2 anchoredPosition);
 
