@@ -131,19 +131,24 @@ void RectTransform::SetHeight(float height) {
 }
 
 Rect RectTransform::rect() {
+    if (!_driven) Sync();
+    return SyncedRect();
+}
+
+Rect RectTransform::SyncedRect() const {
     Vector2 size;
     if (_driven) {
         size = _drivenSize;
     } else {
-        Sync();
         size = {_parentSize.x * (_anchorMax.x - _anchorMin.x) + _sizeDelta.x,
                 _parentSize.y * (_anchorMax.y - _anchorMin.y) + _sizeDelta.y};
     }
     return {-size.x * _pivot.x, -size.y * _pivot.y, size.x, size.y};
 }
 
-Rect RectTransform::canvasBounds() {
-    Rect r = rect();
+Rect RectTransform::canvasBounds() { return CanvasBoundsOf(rect()); }
+
+Rect RectTransform::CanvasBoundsOf(Rect r) const {
     Vector2 c[4] = {_toCanvas.Apply({r.x, r.y}), _toCanvas.Apply({r.x + r.width, r.y}),
                     _toCanvas.Apply({r.x + r.width, r.y + r.height}), _toCanvas.Apply({r.x, r.y + r.height})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;

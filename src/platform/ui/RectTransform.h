@@ -86,6 +86,11 @@ private:
     friend class UISystem;
     Rect ParentRect();
     void SyncWith(Rect parentRect);
+    // rect() as of the last sync, without syncing again (the layout walk has
+    // just synced the element with its parent's rectangle).
+    Rect SyncedRect() const;
+    // The bounds in canvas pixels of `r`, a rectangle in the element's space.
+    Rect CanvasBoundsOf(Rect r) const;
 
     Vector2 _anchorMin{0.5f, 0.5f}, _anchorMax{0.5f, 0.5f}, _pivot{0.5f, 0.5f};
     Vector2 _sizeDelta{100, 100};

@@ -93,11 +93,11 @@ void UISystem::Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas
             a = group->ignoreParentGroups ? group->alpha : a * group->alpha;
             b = group->ignoreParentGroups ? group->blocksRaycasts : b && group->blocksRaycasts;
         }
-        Rect childRect = rt->rect();
+        Rect childRect = rt->SyncedRect();
         bool c = clipped;
         Rect cl = clip;
         if (rt->clipChildren) {
-            Rect bounds = rt->canvasBounds();
+            Rect bounds = rt->CanvasBoundsOf(childRect);
             cl = clipped ? Intersect(clip, bounds) : bounds;
             c = true;
         }
