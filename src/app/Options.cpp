@@ -34,6 +34,7 @@ const char* UsageText() {
            "  --screenshot FILE     write the frame at --at seconds as a PNG file, then quit\n"
            "  --at SECONDS          game time of the screenshot (default 0)\n"
            "  --autoplay SECONDS    let the built-in player play for that many game seconds\n"
+           "  --jump-mode MODE      the jump challenge's variant: limited (stages) or infinite\n"
            "  --size WxH            window size in pixels (default: fit the screen, 9:16)\n"
            "  --check-data          validate every content file of data/ and exit\n"
            "  --record FILE         record the run (save, seed, clock, every input) into FILE\n"
@@ -99,6 +100,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             if (!ToDouble(v, d) || d < 0) return error = "--autoplay needs seconds (0 or more), got '" + v + "'", false;
             o.autoplay = d;
+        } else if (a == "--jump-mode") {
+            if (!value(v)) return false;
+            if (v == "limited") o.jumpMode = 1;
+            else if (v == "infinite") o.jumpMode = 0;
+            else return error = "--jump-mode needs limited or infinite, got '" + v + "'", false;
         } else if (a == "--size") {
             if (!value(v)) return false;
             size_t x = v.find('x');

@@ -25,6 +25,7 @@ struct Options {
     std::string replayFile;            // play a recording back
     std::string curveFile;             // with autoplay: one CSV row of the economy a game minute
     std::vector<std::string> args;     // the command line as given (a recording keeps it)
+    std::optional<int> jumpMode;       // the jump challenge's variant: 0 endless, 1 stages
 };
 
 // Parses argv; on a bad option returns false with one line in `error`.

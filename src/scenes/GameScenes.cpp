@@ -23,6 +23,8 @@
 #include "services/ServicesBootstrap.h"
 #include "scenes/DemoScene.h"
 #include "scenes/FlipScene.h"
+#include "scenes/JumpScene.h"
+#include "jump/JumpAutoPlayer.h"
 #include "scenes/MergeScene.h"
 #include "merge/AutoPlayer.h"
 #include "FlipJump/FlipAutoPlayer.h"
@@ -42,28 +44,6 @@ void BuildInitScene(Scene&) {
     router->skipFirstLaunchRoute = simulation;
 }
 
-// A localized text, or a plain name when the texts are not loaded (a scene entered with --scene).
-std::string OrName(const std::string& text, const char* name) { return text.empty() ? name : text; }
-
-// A scene whose own content is still to come: a field with its name and a way on.
-void BuildRoutingScene(const std::string& title, const std::string& buttonLabel, SceneEnums::SceneID next,
-                       Color ground) {
-    SceneKit::CreateCamera({0, 8, -12}, {0, 0, 0});
-    SceneKit::CreateGround({40, 40}, ground);
-    Canvas* hud = SceneKit::CreateHud();
-    Text* label = UIFactory::CreateText("Title", hud->gameObject(), title, 56, {640, 120}, {0, 360});
-    label->alignH = TextAlignH::Center;
-    label->alignV = TextAlignV::Middle;
-    label->color = Color::White();
-    label->effect.kind = TextEffect::Kind::Outline;
-    label->effect.color = Color(0, 0, 0, 0.6f);
-    SceneKit::CreateLabelButton(hud->gameObject(), buttonLabel, {0, -420}, [next] {
-        auto go = [next] { LoadingManagerExtension::ExecuteLoading(nullptr, next); };
-        if (FadeInOut* fade = FadeInOut::Instance()) fade->FadeOut(go);
-        else go();
-    });
-}
-
 }  // namespace
 
 void GameScenes::Register(Engine& engine, const StartOptions& options) {
@@ -74,13 +54,8 @@ void GameScenes::Register(Engine& engine, const StartOptions& options) {
     engine.RegisterScene("Demo", DemoScene::Build);
     engine.RegisterScene("Scene-Empty", [](Scene&) { SceneKit::CreateCamera({0, 6, -10}, {0, 0, 0}); });
     engine.RegisterScene("Scene-Dev", BuildMergeScene);
-    // The jump challenge comes with its own scene; until then it is its field
-    // with its name and the way back to the meadow.
-    engine.RegisterScene("JumpJump", [](Scene&) {
-        BuildRoutingScene(OrName(ApplicationLanguage::Text_label_Challenge, "JumpJump"),
-                          OrName(ApplicationLanguage::Text_label_back, "Back"),
-                          SceneEnums::SceneID::SceneDev, Color::Bytes(120, 170, 220));
-    });
+    if (options.jumpMode) JumpScene::requestedMode = *options.jumpMode;
+    engine.RegisterScene("JumpJump", JumpScene::Build);
     engine.RegisterScene("FlipJump", BuildFlipScene);
 }
 
@@ -108,6 +83,8 @@ bool GameScenes::Start(Engine& engine, const StartOptions& options) {
     if (options.autoplay) {
         if (first == "FlipJump")
             FlipAutoPlayer::Attach(*options.autoplay);
+        else if (first == "JumpJump")
+            JumpAutoPlayer::Attach(*options.autoplay);
         else
             AutoPlayer::Attach(*options.autoplay);
     }

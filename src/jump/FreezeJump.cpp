@@ -1,0 +1,71 @@
+#include "jump/FreezeJump.h"
+
+#include <cmath>
+
+#include "core/ApplicationLanguage.h"
+#include "core/ApplicationManager.h"
+#include "jump/BlockManager.h"
+#include "jump/FailedManager.h"
+#include "jump/JumpText.h"
+#include "jump/VictoryManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace meadow {
+
+void FreezeJump::RefreshLanguage() {
+    if (Text* t = uiManager.title.Get()) t->SetText(JumpText::Or(ApplicationLanguage::Text_label_wait, "Get ready..."));
+}
+
+void FreezeJump::EnableHud() {
+    Log::Info("FreezeJump======EnableHud");
+    if (VictoryManager* v = VictoryManager::Instance(); v && v->IsEnable()) return;
+    if (FailedManager* f = FailedManager::Instance(); f && f->IsEnable()) return;
+    if (IsEnable()) return;
+    if (ApplicationManager* app = ApplicationManager::Instance()) app->SetDialog(this);
+    RefreshLanguage();
+    uiManager.Show(true);
+    UpdateTimeProcess(3);
+}
+
+void FreezeJump::DisableHud() {
+    if (ApplicationManager* app = ApplicationManager::Instance()) app->UnSetDialog(this);
+    beginCal = false;
+    uiManager.Show(false);
+}
+
+void FreezeJump::AutoClose() {
+    Invoke("AutoClose", [this] {
+        if (BlockManager* blocks = BlockManager::Instance()) blocks->ResetScore();
+        DisableHud();
+    }, 3.0f);
+}
+
+void FreezeJump::UpdateTimeProcess(float seconds) {
+    maxTime = currentTime = seconds;
+    if (Image* r = uiManager.ring.Get()) r->SetRadialFill(1);
+    if (Text* t = uiManager.countdown.Get()) t->SetText(std::to_string(int(std::ceil(seconds))));
+    beginCal = true;
+}
+
+void FreezeJump::Close() { DisableHud(); }
+
+void FreezeJump::Update() {
+    if (!beginCal) return;
+    if (currentTime > 0) {
+        currentTime -= Time::deltaTime();
+        if (currentTime > 0) {
+            if (Image* r = uiManager.ring.Get()) r->SetRadialFill(currentTime / maxTime);
+            if (Text* t = uiManager.countdown.Get()) t->SetText(std::to_string(int(std::ceil(currentTime))));
+            return;
+        }
+    }
+    if (Image* r = uiManager.ring.Get()) r->SetRadialFill(0);
+    Close();
+    if (Text* t = uiManager.countdown.Get()) t->SetText("0");
+    beginCal = false;
+}
+
+}  // namespace meadow
