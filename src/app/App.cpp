@@ -44,7 +44,7 @@ volatile std::sig_atomic_t signalled = 0;
 void OnSignal(int) { signalled = 1; }
 
 // What of the command line the game's start needs.
-StartOptions StartOf(const Options& options) { return {options.scene, options.autoplay}; }
+StartOptions StartOf(const Options& options) { return {options.scene, options.autoplay, options.jumpMode}; }
 
 constexpr double kBugReportSeconds = 300;
 

@@ -10,6 +10,7 @@
 
 #include "core/ApplicationLanguage.h"
 #include "core/GameData.h"
+#include "jump/BlockData.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
@@ -51,6 +52,19 @@ std::vector<std::string> CheckData() {
     for (std::string& p : ApplicationLanguage::CheckData(root)) problems.push_back(std::move(p));
     for (std::string& p : CheckGameData()) problems.push_back(std::move(p));
     for (std::string& p : RoomCatalogue::CheckData()) problems.push_back(std::move(p));
+    // The jump course's catalogue and the rivals' names.
+    std::string text;
+    if (!Resources::LoadText(BlockData::File, text)) problems.push_back(std::string(BlockData::File) + ": missing");
+    else
+        for (std::string& p : BlockData::Check(text)) problems.push_back(std::move(p));
+    if (Resources::LoadText("jump/rivals.json", text)) {
+        nlohmann::json names = nlohmann::json::parse(text, nullptr, false);
+        for (const char* country : {"EN", "CN", "FR", "DE", "JP"})
+            if (!names.is_object() || !names.contains(country) || !names[country].is_array() || names[country].empty())
+                problems.push_back(std::string("jump/rivals.json: \"") + country + "\" needs a list of names");
+    } else {
+        problems.push_back("jump/rivals.json: missing");
+    }
     return problems;
 }
 

@@ -9,9 +9,7 @@
 
 namespace meadow {
 
-void AIManager::Awake() {
-    Singleton<AIManager>::Awake();
-    if (IsDestroyed()) return;
+void AIManager::OnSingletonAwake() {
     rng.Seed(JumpRandom::SeedFromGame());
 }
 

@@ -27,7 +27,7 @@ public:
     // The rivals' own draws.
     JumpRandom rng;
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void Start() override;
     void CreateAI();
     void CreatePrincess();

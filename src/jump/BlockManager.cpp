@@ -37,9 +37,7 @@ Vector3 Flat(Vector3 v) {
 
 }  // namespace
 
-void BlockManager::Awake() {
-    Singleton<BlockManager>::Awake();
-    if (IsDestroyed()) return;
+void BlockManager::OnSingletonAwake() {
     // Any stored value other than 0 plays the stages.
     mode = PlayerData::Read<int>(std::string(Global::chara_jumpMode), 1) == 0 ? InstanceMode::Infinite
                                                                               : InstanceMode::Limited;

@@ -57,7 +57,7 @@ public:
     int arrivals = 0;
     bool won = false;
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void Start() override;
 
     void InitBeginBlock();

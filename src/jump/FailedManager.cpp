@@ -40,9 +40,7 @@ int PlayerScore() {
 
 }  // namespace
 
-void FailedManager::Awake() {
-    Singleton<FailedManager>::Awake();
-    if (IsDestroyed()) return;
+void FailedManager::OnSingletonAwake() {
     // Coins of an earlier run that the meadow has not paid yet stay pending.
     double v = PlayerData::Read<float>(std::string(Global::s_endlessCoins), 0.0f);
     int u = PlayerData::Read<int>(std::string(Global::s_endlessCoinUnits), 0);

@@ -16,7 +16,7 @@ public:
     // The reward multiplier of the plain return control.
     float scale = 1;
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void EnableHud() override;
     void DisableHud() override;
     Component* DialogComponent() override { return this; }

@@ -7,9 +7,7 @@
 
 namespace meadow {
 
-void GameData::Awake() {
-    Singleton<GameData>::Awake();
-    if (IsDestroyed()) return;
+void GameData::OnSingletonAwake() {
     blockData.Init();
 }
 

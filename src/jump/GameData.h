@@ -20,7 +20,7 @@ public:
     int maxBlock = 30;
 
     // The catalogue groups its entries (done when the component wakes).
-    void Awake() override;
+    void OnSingletonAwake() override;
 
     // The difficulty row for a block count (endless) or for the stage (stages); it also
     // sets the stage length. Returns Easy (kept for callers that ignore it).

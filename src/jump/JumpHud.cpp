@@ -96,6 +96,9 @@ void JumpHud::BuildRanking(GameObject* canvas, ScoreManager& scores) {
     Text* endlessText = Label(endless->gameObject(), JumpText::Or(ApplicationLanguage::Text_label_InfinitMode, "Endless Mode"),
                               44, {520, 70}, {}, Color::White());
     endlessText->effect = {TextEffect::Kind::Outline, Color(0.2f, 0.1f, 0.4f, 0.7f), 3};
+    Text* endlessCount = Label(endless->gameObject(), "", 28, {400, 40}, {0, -46}, Color::White());
+    endlessCount->effect = {TextEffect::Kind::Outline, Color(0.2f, 0.1f, 0.4f, 0.6f), 2};
+    scores.t_endlessCount = endlessCount;
     endless->gameObject()->SetActive(!scores.limited);
 
     // Ranking rows, slot 0 at the top.

@@ -18,9 +18,7 @@
 
 namespace meadow {
 
-void ScoreManager::Awake() {
-    Singleton<ScoreManager>::Awake();
-    if (IsDestroyed()) return;
+void ScoreManager::OnSingletonAwake() {
     rng.Seed(JumpRandom::SeedFromGame());
     if (Text* t = names[0].Get()) t->SetText(JumpText::Or(ApplicationLanguage::Text_label_yours, "You"));
 }
@@ -94,6 +92,7 @@ void ScoreManager::SetProcess(int count) {
     float fill = maxCount > 0 ? std::clamp(float(count) / float(maxCount), 0.0f, 1.0f) : 0.0f;
     if (Slider* s = slider.Get()) s->SetValueWithoutNotify(fill);
     if (Text* t = t_process.Get()) t->SetText(std::to_string(count) + "/" + std::to_string(maxCount));
+    if (Text* t = t_endlessCount.Get()) t->SetText(JumpText::Format(JumpText::Get("Text_jump_endlessBlocks", "Blocks: {0:G}"), count));
 }
 
 void ScoreManager::SetSliderBar() {

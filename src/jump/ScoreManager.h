@@ -29,6 +29,8 @@ public:
     std::array<Ref<Text>, 3> names;   // name labels per character
     std::array<Ref<RectTransform>, 3> flags;
     Ref<Text> t_beginLevel, t_endLevel, t_process;
+    // The endless variant's count of blocks reached.
+    Ref<Text> t_endlessCount;
     Ref<Slider> slider;
     Ref<RectTransform> progressPanel;
     int index = 0;
@@ -37,7 +39,7 @@ public:
     bool limited = true;
     JumpRandom rng;
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void Start() override;
 
     // Hands a character its row: "Player" the first, "AIPlayer" the next two in turn.

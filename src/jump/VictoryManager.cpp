@@ -19,9 +19,7 @@
 
 namespace meadow {
 
-void VictoryManager::Awake() {
-    Singleton<VictoryManager>::Awake();
-    if (IsDestroyed()) return;
+void VictoryManager::OnSingletonAwake() {
     // An earlier victory's diamonds the meadow has not paid yet stay pending.
     pendingAtStart = std::clamp(PlayerData::Read<int>(Key_JumpReward, 0), 0, 1000000);
 }

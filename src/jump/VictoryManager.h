@@ -13,7 +13,7 @@ class VictoryManager : public Singleton<VictoryManager>, public IDialog {
 public:
     JumpDialogView uiManager;
 
-    void Awake() override;
+    void OnSingletonAwake() override;
     void EnableHud() override;
     void DisableHud() override;
     Component* DialogComponent() override { return this; }

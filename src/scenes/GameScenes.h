@@ -11,6 +11,7 @@ class Engine;
 struct StartOptions {
     std::string scene;               // first scene instead of the normal start
     std::optional<double> autoplay;  // play with the built-in player for this many game seconds
+    std::optional<int> jumpMode;     // the jump challenge's variant: 0 endless, 1 stages
 };
 
 class GameScenes {

@@ -37,7 +37,7 @@
 #include "platform/storage/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIFactory.h"
-#include "scenes/AnimalModels.h"
+#include "core/AnimalModels.h"
 #include "scenes/CoreViews.h"
 #include "scenes/JumpTerrain.h"
 

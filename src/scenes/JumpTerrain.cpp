@@ -1,6 +1,7 @@
 #include "scenes/JumpTerrain.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -65,7 +66,8 @@ void JumpTerrain::Build(Transform* camera) {
     terrain->_Grass2Height = {0.4f, 3.4f, 1};
     terrain->_SandHeight = {2.8f, 6.8f, 1};
     terrain->_Sand2Height = {6.2f, 15.0f, 1};
-    terrain->ma_deepTex = {Hills(1), Hills(2)};
+    static const std::vector<DeepHeightMap> hills = {Hills(1), Hills(2)};
+    terrain->ma_deepTex = hills;
     terrain->needAddDeepTexRate = 0.35f;
     terrain->deepTexScale = 0.8f;
     go->AddComponent<RotateLutLight>();
