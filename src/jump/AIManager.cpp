@@ -54,6 +54,8 @@ void AIManager::InitRole(Vector3 at, AIIndex index, float waitTime, bool isPrinc
         role->SetTag(std::string(Global::tag_aiPlayer));
         role->SetLayerRecursively(Global::layer_aiPlayer);
         role->SetName(index == AIIndex::AI1 ? "AI1" : index == AIIndex::AI2 ? "AI2" : "Princess");
+        // Rivals stand wherever they touch a top, even on its rim; only a hop beside it drops them.
+        if (auto* jump = role->GetComponent<Jump>()) jump->FreezeRig(true);
         switch (index) {
             case AIIndex::AIPrincess: mPrincess = role; break;
             case AIIndex::AI2:

@@ -192,7 +192,7 @@ GameObject* BlockBuilder::Build(const BlockTemplate& b, BlockData::Difficulty di
     trigger->SetLayer(Global::layer_block);
     auto* box = trigger->AddComponent<BoxCollider>();
     // Round tops land a little inside their rim.
-    float k = round ? 0.84f : 1.0f;
+    float k = round ? 0.9f : 1.0f;
     box->SetSize({w * k, h, d * k});
     box->SetCenter({0, h * 0.5f, 0});
 

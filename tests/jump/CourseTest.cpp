@@ -30,7 +30,9 @@ BlockData Catalogue(int per) {
     for (int d = 0; d < 5; ++d)
         for (int i = 0; i < (d == 4 ? 2 : per); ++i) {
             data.arr_block.push_back({D(d), int(data.templates.size())});
-            data.templates.push_back({std::string(DifficultyName(D(d))) + std::to_string(i)});
+            BlockTemplate t;
+            t.name = std::string(DifficultyName(D(d))) + std::to_string(i);
+            data.templates.push_back(t);
         }
     data.Init();
     return data;

@@ -5,6 +5,7 @@
 
 #include "core/ApplicationManager.h"
 #include "core/GameConfig.h"
+#include "core/ItemNodeData.h"
 #include "core/PlayerData.h"
 #include "jump/AIManager.h"
 #include "jump/BlockManager.h"
@@ -31,7 +32,9 @@ bool Fell(JumpTest& t) {
 TEST_F(JumpTest, HopsLandOnTheNextBlockAndScore) {
     Start();
     EXPECT_EQ(blocks()->blockCount, 2);
-    EXPECT_EQ(score(), 1) << "the first landing scores";
+    // The player drops onto the middle of the first block: a centre hit.
+    EXPECT_EQ(score(), 2);
+    EXPECT_EQ(player()->jumpScore->seriesCount, 2);
     // The first steps of stage 1 are 5 apart and forward.
     Vector3 first = blocks()->curBlock->transform()->position();
     Vector3 next = blocks()->nextBlock->transform()->position();
@@ -43,16 +46,16 @@ TEST_F(JumpTest, HopsLandOnTheNextBlockAndScore) {
     Press(PressFor(0.5f));
     ASSERT_TRUE(WaitForTurn());
     EXPECT_EQ(blocks()->curBlock.Get(), target);
-    EXPECT_EQ(score(), 2);
+    EXPECT_EQ(score(), 3);
     EXPECT_EQ(player()->jumpScore->seriesCount, 1);
 
     // Two exact hops: centre hits score 2, then 4, and the marker shows on the next block.
     Press(PressFor(0));
     ASSERT_TRUE(WaitForTurn());
-    EXPECT_EQ(score(), 4);
+    EXPECT_EQ(score(), 5);
     Press(PressFor(0));
     ASSERT_TRUE(WaitForTurn());
-    EXPECT_EQ(score(), 8);
+    EXPECT_EQ(score(), 9);
     EXPECT_EQ(player()->jumpScore->seriesCount, 3);
     EXPECT_TRUE(blocks()->curdot->activeSelf());
     EXPECT_LE(blocks()->l_box.size(), 5u);
@@ -182,7 +185,9 @@ TEST_F(JumpTest, RivalsTakeTheirTurnsOnScheduleAndAimAtTheNextBlock) {
         EXPECT_LT(std::fabs(p.x - center.x), 1.0f);
         EXPECT_LT(std::fabs(p.z - center.z), 1.0f);
     }
-    if (Jump* ai = AIManager::Instance()->AI1_Jump.Get()) EXPECT_GT((ai->transform()->position() - a1).Magnitude(), 3.0f);
+    if (Jump* ai = AIManager::Instance()->AI1_Jump.Get()) {
+        EXPECT_GT((ai->transform()->position() - a1).Magnitude(), 3.0f);
+    }
 }
 
 TEST_F(JumpTest, AFallenRivalIsRemovedAndTheRunGoesOn) {
