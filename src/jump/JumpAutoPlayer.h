@@ -3,8 +3,8 @@
 // JumpJump --autoplay SECONDS). It plays like a person who judges distances
 // well: after a short reaction time (0.25-0.6 s once the next block has
 // settled) it presses for the time the distance to the next centre needs,
-// with a timing error that grows with the press (a normal error of 4.5 % of
-// the press time plus 12 ms of motor jitter). After a fall it takes the
+// with a timing error that grows with the press (a normal error of 6 % of
+// the press time plus 15 ms of motor jitter). After a fall it takes the
 // revive video on a seeded draw (60 %); at the end of a run it prints
 //   run=<n> mode=<limited|infinite> stage=<n> blocks=<n> score=<n> rank=<1..3> result=<win|fall> revive=<0|1>
 // leaves through the dialog's return control like a player, and starts the
@@ -26,8 +26,8 @@ public:
     double seconds = 0;
     float idleFrame = 0.1f;
     float activeFrame = 0.02f;
-    float relativeError = 0.045f;
-    float motorJitter = 0.012f;
+    float relativeError = 0.06f;
+    float motorJitter = 0.015f;
     float reviveRate = 0.6f;
     std::function<void(const std::string&)> output;
 
