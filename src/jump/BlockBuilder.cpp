@@ -6,12 +6,14 @@
 #include "core/GameConfig.h"
 #include "jump/CubeLogic.h"
 #include "jump/CubeTrigger.h"
+#include "jump/SceneComponents.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
+#include "platform/ui/TextMesh.h"
 
 namespace meadow {
 namespace {
@@ -208,6 +210,17 @@ GameObject* BlockBuilder::Build(const BlockTemplate& b, BlockData::Difficulty di
     info->mCate = BlockInfo::BlockCate(std::min(int(difficulty), 3));
 
     if (isEnd) {
+        // The sign over the finish: "LEVEL n", tilted towards the camera.
+        GameObject* sign = GameObject::Create("LevelSign", root);
+        sign->transform()->SetLocalPosition({0, h + 2.4f, 0});
+        auto* text = sign->AddComponent<TextMesh>();
+        text->fontSize = 72;
+        text->characterSize = 0.011f;
+        text->effect.kind = TextEffect::Kind::Outline;
+        text->effect.color = Color::Bytes(190, 70, 20);
+        text->SetColor(Color::Bytes(255, 236, 120));
+        sign->AddComponent<BoardLookat>();
+        root->AddComponent<EndPlatformController>()->nextLevelText = text;
         auto* end = trigger->AddComponent<EndCubeTrigger>();
         end->mCL = logic;
         end->victoryExpObj = VictoryEffect(root, "VictoryBurst", {0, h + 0.2f, 0}, false);

@@ -16,6 +16,7 @@
 #include "jump/JumpHooks.h"
 #include "jump/JumpScore.h"
 #include "jump/RelifeManager.h"
+#include "jump/SceneComponents.h"
 #include "jump/ScoreManager.h"
 #include "platform/audio/Haptics.h"
 #include "platform/engine/GameObject.h"
@@ -64,6 +65,7 @@ GameObject* BlockManager::MakeBlock(int templateIndex, bool isFinal, Vector3 at)
             if (b.block == templateIndex) diff = b.difficultyFactor;
     GameObject* block = BlockBuilder::Build(t ? *t : fallback, isFinal ? BlockData::Difficulty::EndCube : diff, isFinal);
     block->transform()->SetPosition(at);
+    if (auto* sign = block->GetComponent<EndPlatformController>()) sign->SetNextLevelText(level + 1);
     return block;
 }
 

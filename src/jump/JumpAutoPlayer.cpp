@@ -113,7 +113,7 @@ void JumpAutoPlayer::PlanFrame(double now) {
     Jump* jump = blocks ? blocks->PlayerJump() : nullptr;
     bool busy = _pressing || (jump && (jump->inJump || jump->IsHopping()));
     double dt = busy ? activeFrame : idleFrame;
-    for (double due : {_pressAt, _releaseAt})
+    for (double due : {_pressAt, _releaseAt, _answerAt})
         if (due > now + 1e-9) dt = std::min(dt, due - now);
     if (seconds > 0) dt = std::min(dt, std::max(1e-3, seconds - now));
     e->headlessFrameTime = float(std::max(1e-3, dt));
@@ -164,14 +164,19 @@ void JumpAutoPlayer::Think() {
     VictoryManager* victory = VictoryManager::Instance();
     FailedManager* failed = FailedManager::Instance();
 
+    // A dialog is read before it is answered.
+    bool dialog = (victory && victory->IsEnable()) || (failed && failed->IsEnable()) || (relife && relife->isEnable);
+    if (!dialog) _answerAt = -1;
+    else if (_answerAt < 0) _answerAt = now + _rng.Range(0.6f, 1.4f);
+    bool answer = dialog && now + 1e-9 >= _answerAt;
     if (victory && victory->IsEnable()) {
-        if (!_runEnded) {
+        if (!_runEnded && answer) {
             _runEnded = true;
             EndRun(true);
             victory->VictoryReward();
         }
     } else if (failed && failed->IsEnable()) {
-        if (!_runEnded) {
+        if (!_runEnded && answer) {
             _runEnded = true;
             EndRun(false);
             failed->BackMain(failed->scale);
@@ -182,7 +187,7 @@ void JumpAutoPlayer::Think() {
             _pressing = false;
         }
         _pressAt = _releaseAt = -1;
-        if (!_reviveDecided) {
+        if (!_reviveDecided && answer) {
             _reviveDecided = true;
             if (_rng.Value() < reviveRate) {
                 VoboAdManager* ads = VoboAdManager::Instance();

@@ -5,7 +5,8 @@
 // settled) it presses for the time the distance to the next centre needs,
 // with a timing error that grows with the press (a normal error of 6 % of
 // the press time plus 15 ms of motor jitter). After a fall it takes the
-// revive video on a seeded draw (60 %); at the end of a run it prints
+// revive video on a seeded draw (60 %); dialogs are read for 0.6-1.4 s before
+// they are answered. At the end of a run it prints
 //   run=<n> mode=<limited|infinite> stage=<n> blocks=<n> score=<n> rank=<1..3> result=<win|fall> revive=<0|1>
 // leaves through the dialog's return control like a player, and starts the
 // next run when the meadow has loaded. Frames are coarse (0.1 s) while
@@ -59,7 +60,7 @@ private:
     JumpRandom _rng;
     bool _finished = false;
     bool _pressing = false;
-    double _pressAt = -1, _releaseAt = -1;
+    double _pressAt = -1, _releaseAt = -1, _answerAt = -1;
     bool _reviveDecided = false;
     bool _revived = false;
     bool _runOpen = false;

@@ -52,7 +52,13 @@ Image* Badge(GameObject* parent, Vector2 at, Color c) {
 class HintFader : public Component {
 public:
     Ref<GameObject> hint;
+    Ref<Text> label;
     float t = 0;
+    // The texts are read once the language manager has woken (a scene entered
+    // directly builds it together with the HUD).
+    void Start() override {
+        if (Text* l = label.Get()) l->SetText(JumpText::Get("Text_jump_hint", "Hold to charge, release to jump!"));
+    }
     void Update() override {
         GameObject* h = hint.Get();
         if (!h) return;
@@ -99,6 +105,7 @@ void JumpHud::BuildRanking(GameObject* canvas, ScoreManager& scores) {
     Text* endlessCount = Label(endless->gameObject(), "", 28, {400, 40}, {0, -46}, Color::White());
     endlessCount->effect = {TextEffect::Kind::Outline, Color(0.2f, 0.1f, 0.4f, 0.6f), 2};
     scores.t_endlessCount = endlessCount;
+    scores.t_endlessTitle = endlessText;
     endless->gameObject()->SetActive(!scores.limited);
 
     // Ranking rows, slot 0 at the top.
@@ -145,7 +152,9 @@ void JumpHud::BuildHint(GameObject* canvas) {
     Text* t = Label(hint->gameObject(), JumpText::Get("Text_jump_hint", "Hold to charge, release to jump!"), 34, {580, 80},
                     {}, Color::White());
     t->effect = {TextEffect::Kind::Shadow, Color(0, 0, 0, 0.35f), 2};
-    hint->gameObject()->AddComponent<HintFader>()->hint = hint->gameObject();
+    auto* fader = hint->gameObject()->AddComponent<HintFader>();
+    fader->hint = hint->gameObject();
+    fader->label = t;
 }
 
 void JumpHud::BuildDialogs(GameObject* canvas, RelifeManager& relife, VictoryManager& victory, FailedManager& failed,

@@ -24,6 +24,7 @@ void ScoreManager::OnSingletonAwake() {
 }
 
 void ScoreManager::Start() {
+    if (Text* t = t_endlessTitle.Get()) t->SetText(JumpText::Or(ApplicationLanguage::Text_label_InfinitMode, "Endless Mode"));
     SetSliderBar();
     RandomName(1);
     RandomName(2);

@@ -31,6 +31,7 @@ public:
     Ref<Text> t_beginLevel, t_endLevel, t_process;
     // The endless variant's count of blocks reached.
     Ref<Text> t_endlessCount;
+    Ref<Text> t_endlessTitle;
     Ref<Slider> slider;
     Ref<RectTransform> progressPanel;
     int index = 0;
