@@ -136,12 +136,15 @@ void BlockManager::CreateBlock(GameObject* block) {
     GameObject* next = CreateNextBlock(roleCenter);
     nextBlock = next;
     if (logic) logic->SetNextBlock(next);
-    if (mCamTrans) {
-        Vector3 b = block->transform()->position();
-        Vector3 target = Vector3{b.x, 0, b.z} - (dirEnum == DIR::LEFT ? offsetCamLeft : offsetCamForward);
-        Tweens::Kill(mCamTrans);
-        Tweens::Move(mCamTrans, target, 1.0f)->SetEase(Ease::OutBack)->SetOwner(this);
-    }
+    FocusCamera(block);
+}
+
+void BlockManager::FocusCamera(GameObject* block) {
+    if (!mCamTrans || !block) return;
+    Vector3 b = block->transform()->position();
+    Vector3 target = Vector3{b.x, 0, b.z} - (dirEnum == DIR::LEFT ? offsetCamLeft : offsetCamForward);
+    Tweens::Kill(mCamTrans);
+    Tweens::Move(mCamTrans, target, 1.0f)->SetEase(Ease::OutBack)->SetOwner(this);
 }
 
 GameObject* BlockManager::CreateNextBlock(Vector3 roleCenter) {

@@ -87,6 +87,8 @@ public:
     void OnPlayerLanded(int gained, bool onEnd = false);
     // A block's drop has ended.
     void OnBlockSettled(GameObject* block, Vector3 center);
+    // Moves the camera over `block` in 1 s, as after every step.
+    void FocusCamera(GameObject* block);
     // The block the next block drops from: the difficulty drawn for it.
     BlockData::Difficulty NextDifficulty() const;
 

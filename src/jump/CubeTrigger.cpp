@@ -78,7 +78,11 @@ void EndCubeTrigger::Arrive(Jump& jump, GameObject* block) {
     if (ApplicationManager* app = ApplicationManager::Instance()) app->IsJump = true;
     BlockManager* blocks = BlockManager::Instance();
     int gained = jump.jumpScore ? jump.jumpScore->CalScore(block) : 0;
-    if (blocks) blocks->UpdateLevel();
+    if (blocks) {
+        blocks->UpdateLevel();
+        // The finish comes into the middle of the view for the celebration.
+        blocks->FocusCamera(block);
+    }
     // The winnings are in their keys now, before any dialog.
     if (VictoryManager* victory = VictoryManager::Instance()) victory->StoreWinnings();
     for (GameObject* fx : {victoryExpObj, victoryRainObj})
