@@ -41,7 +41,8 @@ TEST(CommandLineJumpTest, TheBuiltInPlayerRepeatsItsRunsForASeed) {
     std::istringstream in(a);
     std::string l;
     while (std::getline(in, l)) EXPECT_TRUE(std::regex_match(l + "\n", line)) << l;
-    std::string endless = Lines(RunProgram("--headless --scene JumpJump --autoplay 120 --seed 9 --jump-mode infinite"));
+    // An endless run lasts until a fall: give it time for a few.
+    std::string endless = Lines(RunProgram("--headless --scene JumpJump --autoplay 900 --seed 9 --jump-mode infinite"));
     ASSERT_FALSE(endless.empty());
     EXPECT_NE(endless.find("mode=infinite"), std::string::npos);
     EXPECT_NE(endless.find("result=fall"), std::string::npos);
