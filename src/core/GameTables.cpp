@@ -28,6 +28,9 @@ struct TableSet {
     WheelLuckyData wheel;
     BonusData bonus;
     MissionTables missions;
+    EquipmentGroupData equipment;
+    ItemShopDetail shopDetails;
+    ItemDiamondPrices diamondPrices;
 };
 
 TableSet& InUse() {
@@ -61,8 +64,9 @@ public:
     int Count() const { return _count; }
     const std::string& File() const { return _file; }
 
-    // Reads the file and returns its list under listKey (non-empty), or null.
-    const json* ReadList(json& root, const char* listKey) {
+    // Reads the file and returns its list under listKey (non-empty), or null;
+    // `other` names further members the root may hold.
+    const json* ReadList(json& root, const char* listKey, const char* other = nullptr) {
         std::string text;
         if (!Resources::LoadText(_file, text)) {
             Add("", "cannot be read (missing file or no data folder)");
@@ -104,7 +108,10 @@ public:
             Add("", Quote(listKey) + " must not be empty");
             return nullptr;
         }
-        WarnUnknown(root, "", {listKey});
+        if (other)
+            WarnUnknown(root, "", {listKey, other});
+        else
+            WarnUnknown(root, "", {listKey});
         return &*list;
     }
 
@@ -630,6 +637,142 @@ bool ReadMissions(std::vector<std::string>& problems, int maxItemLevel, MissionT
     return true;
 }
 
+// The ability levels sold in the shop, and the coin boost's strength.
+bool ReadEquipment(std::vector<std::string>& problems, EquipmentGroupData& out) {
+    FileProblems file(GameTables::EquipmentFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "levels", "coinBoost");
+    if (!list) return false;
+    std::vector<EquipmentData> records;
+    std::map<EquipmentEnums::AbilityId, std::vector<Keyed>> levels;
+    std::map<int, size_t> ids;
+    const std::string abilities = "IncreaseEarnCoins, DiscountBuy";
+    const std::string currencies = "Diamonds, Coca, Cash, Ads";
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("level", i))) continue;
+        RecordReader r(file, Entry("level", i), object);
+        EquipmentData d;
+        bool idOk = r.Int("id", 1, 1000000, d.Id);
+        r.Text("name", d.Name);
+        bool abilityOk = r.Name(
+            "ability", abilities,
+            [](const std::string& name, EquipmentEnums::AbilityId& id) {
+                return EquipmentEnums::TryParse(name, id) && (id == EquipmentEnums::AbilityId::IncreaseEarnCoins ||
+                                                              id == EquipmentEnums::AbilityId::DiscountBuy);
+            },
+            d.AbilityId);
+        r.Name(
+            "currency", currencies,
+            [](const std::string& name, CurrencyEnums::CurrencyId& id) {
+                return CurrencyEnums::TryParse(name, id) && id != CurrencyEnums::CurrencyId::Lock;
+            },
+            d.CurrencyId);
+        // A discount of 1 or more would make animals free or pay the buyer.
+        double maxValue = abilityOk && d.AbilityId == EquipmentEnums::AbilityId::DiscountBuy ? GameTables::MaxDiscount
+                                                                                            : 100.0;
+        r.Float("value", 0, true, maxValue, d.Value);
+        r.Float("addValue", 0, false, maxValue, d.AddValue);
+        r.Amount("price", d.Price, d.PriceUnit);
+        bool levelOk = r.Int("level", 1, 100, d.Level);
+        if (object.is_object())
+            file.WarnUnknown(object, r.Where(),
+                             {"id", "name", "ability", "currency", "value", "addValue", "price", "level"});
+        if (idOk) {
+            auto [it, fresh] = ids.emplace(d.Id, i);
+            if (!fresh)
+                file.Add(r.Where(), "\"id\" " + std::to_string(d.Id) + " appears twice (also " +
+                                        Entry("level", it->second) + ")");
+        }
+        if (abilityOk && levelOk) levels[d.AbilityId].push_back({d.Level, int(i) + 1});
+        records.push_back(std::move(d));
+    }
+    if (file.Count() == 0) {
+        for (auto& [id, keys] : levels) CheckRunFromOne(file, keys, "level", "level");
+    }
+    if (file.Count() == 0) {
+        // A higher level never gives less than the one below it.
+        for (const EquipmentData& d : records) {
+            if (d.Level < 2) continue;
+            for (size_t k = 0; k < records.size(); ++k) {
+                const EquipmentData& below = records[k];
+                if (below.AbilityId == d.AbilityId && below.Level == d.Level - 1 && below.Value > d.Value) {
+                    file.Add(Entry("level", k), "\"value\" is above the next level's");
+                    break;
+                }
+            }
+        }
+    }
+    EquipmentData boost;
+    boost.AbilityId = EquipmentEnums::AbilityId::MultiRewardCoins;
+    boost.Name = "coin boost";
+    auto it = root.find("coinBoost");
+    if (it == root.end()) {
+        file.Add("", "\"coinBoost\" is missing");
+    } else {
+        RecordReader r(file, "coinBoost", *it);
+        r.Float("value", 0, true, 100, boost.Value);
+        if (it->is_object()) file.WarnUnknown(*it, r.Where(), {"value"});
+    }
+    if (file.Count() > 0) return false;
+    out = EquipmentGroupData(std::move(records), std::move(boost));
+    return true;
+}
+
+// The name and bars the shop shows per animal level.
+bool ReadShopDetails(std::vector<std::string>& problems, int maxItemLevel, ItemShopDetail& out) {
+    FileProblems file(GameTables::ShopDetailsFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "details");
+    if (!list) return false;
+    std::vector<ItemShopDetail::ItemShopProperty> details;
+    std::vector<Keyed> keys;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("detail", i))) continue;
+        RecordReader r(file, Entry("detail", i), object);
+        ItemShopDetail::ItemShopProperty p;
+        bool levelOk = r.Int("level", 1, maxItemLevel, p.Level);
+        r.Text("name", p.Name);
+        r.Float("speed", 0, false, 1, p.Speed);
+        r.Float("earning", 0, false, 1, p.Earning);
+        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"level", "name", "speed", "earning"});
+        if (levelOk) keys.push_back({p.Level, int(i) + 1});
+        details.push_back(std::move(p));
+    }
+    if (file.Count() == 0) CheckRunFromOne(file, keys, "detail", "level");
+    if (file.Count() > 0) return false;
+    out = ItemShopDetail(std::move(details));
+    return true;
+}
+
+// Diamond prices: every level can fall in the diamond-priced band, so every level needs one.
+bool ReadDiamondPrices(std::vector<std::string>& problems, int maxItemLevel, ItemDiamondPrices& out) {
+    FileProblems file(GameTables::DiamondPricesFile, problems);
+    json root;
+    const json* list = file.ReadList(root, "prices");
+    if (!list) return false;
+    std::vector<ItemDiamondPrices::PriceProperty> prices;
+    std::vector<Keyed> keys;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& object = (*list)[i];
+        if (!IsRecord(file, object, Entry("price", i))) continue;
+        RecordReader r(file, Entry("price", i), object);
+        ItemDiamondPrices::PriceProperty p;
+        bool levelOk = r.Int("level", 1, maxItemLevel, p.Level);
+        r.Int("diamonds", 1, 100000, p.Price);
+        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"level", "diamonds"});
+        if (levelOk) keys.push_back({p.Level, int(i) + 1});
+        prices.push_back(p);
+    }
+    if (file.Count() == 0) CheckRunFromOne(file, keys, "price", "level");
+    if (file.Count() == 0 && int(keys.size()) < maxItemLevel)
+        file.Add("", "\"level\" " + std::to_string(keys.size() + 1) + " is missing (every animal level needs a price)");
+    if (file.Count() > 0) return false;
+    out = ItemDiamondPrices(std::move(prices));
+    return true;
+}
+
 // Reads every table into set; returns every problem, in file order.
 std::vector<std::string> ReadAll(TableSet& set) {
     std::vector<std::string> problems;
@@ -644,6 +787,9 @@ std::vector<std::string> ReadAll(TableSet& set) {
     ReadWheel(problems, set.wheel);
     ReadBonus(problems, set.bonus);
     ReadMissions(problems, maxItemLevel, set.missions);
+    ReadEquipment(problems, set.equipment);
+    ReadShopDetails(problems, maxItemLevel, set.shopDetails);
+    ReadDiamondPrices(problems, maxItemLevel, set.diamondPrices);
     return problems;
 }
 
@@ -684,5 +830,8 @@ const RewardIcon& GameTables::RewardIcons() { return InUse().icons; }
 const WheelLuckyData& GameTables::Wheel() { return InUse().wheel; }
 const BonusData& GameTables::Bonus() { return InUse().bonus; }
 const MissionTables& GameTables::Missions() { return InUse().missions; }
+const EquipmentGroupData& GameTables::Equipment() { return InUse().equipment; }
+const ItemShopDetail& GameTables::ShopDetails() { return InUse().shopDetails; }
+const ItemDiamondPrices& GameTables::DiamondPrices() { return InUse().diamondPrices; }
 
 }  // namespace meadow

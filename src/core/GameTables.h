@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/BonusData.h"
+#include "core/EquipmentGroupData.h"
 #include "core/ItemNodeGroupData.h"
+#include "core/ItemShopDetail.h"
 #include "core/LevelData.h"
 #include "core/MissionData.h"
 #include "core/OfflineData.h"
@@ -32,6 +34,11 @@ public:
     static constexpr const char* MissionsFile = "tables/missions.json";
     // The wheel is drawn with room for this many sectors.
     static constexpr int MaxWheelSectors = 12;
+    static constexpr const char* EquipmentFile = "tables/equipment.json";
+    static constexpr const char* ShopDetailsFile = "tables/shop_details.json";
+    static constexpr const char* DiamondPricesFile = "tables/diamond_prices.json";
+    // The largest discount an equipment level may give (prices stay positive).
+    static constexpr float MaxDiscount = 0.95f;
     // Animal models and pools exist for levels 1..30 only.
     static constexpr int MaxItemLevel = 30;
     // The merge field has at most 15 places.
@@ -63,6 +70,9 @@ public:
     static const WheelLuckyData& Wheel();        // the lucky wheel's sectors
     static const BonusData& Bonus();             // the bonus object's rewards
     static const MissionTables& Missions();      // daily and ordinary missions
+    static const EquipmentGroupData& Equipment();        // ability levels and the coin boost
+    static const ItemShopDetail& ShopDetails();          // names and bars per animal level
+    static const ItemDiamondPrices& DiamondPrices();     // diamond prices per animal level
 };
 
 }  // namespace meadow

@@ -1,5 +1,6 @@
 #include "merge/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -7,11 +8,14 @@
 
 #include "core/ApplicationManager.h"
 #include "core/GameConfig.h"
+#include "core/GameTables.h"
 #include "core/Helper.h"
 #include "core/PlayerData.h"
 #include "merge/AnimalBehavior.h"
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
+#include "merge/EquipmentManager.h"
+#include "merge/MergeHooks.h"
 #include "merge/GameManager.h"
 #include "merge/MissionManager.h"
 #include "merge/RandomRewardManager.h"
@@ -36,6 +40,14 @@ namespace meadow {
 namespace {
 
 constexpr int MaxDragFrames = 8;
+// An ability level is bought when its price comes back in extra income within this time.
+constexpr double AbilityPaybackSeconds = 180;
+constexpr double AbilityCheckEverySeconds = 20;
+constexpr double CoinsPerCoca = 10000;
+// Game seconds the super-merge video may take before the free merge is taken instead.
+constexpr double SuperMergeVideoWait = 30;
+
+double Plain(double value, int unit) { return value * std::pow(1000.0, unit); }
 constexpr double VisitEverySeconds = 150;
 
 }  // namespace
@@ -172,6 +184,10 @@ void AutoPlayer::Think() {
         if (step && step(now)) return;
     if (HandlePanels()) return;
     if (HandleGifts(now)) return;
+    if (now >= _nextAbilityCheck) {
+        _nextAbilityCheck = now + AbilityCheckEverySeconds;
+        if (TryBuyAbility()) return;
+    }
 
     // A visit to the speed-up panel and the diamond shop now and then.
     if (now >= _nextVisit) {
@@ -285,6 +301,21 @@ bool AutoPlayer::HandleGifts(double now) {
 }
 
 bool AutoPlayer::HandlePanels() {
+    // The super-merge offer: the video when one is ready, else (or when the video
+    // has not come back after a while) the free merge.
+    if (GameManager* game = GameManager::Instance(); game && game->IsSuperMergeOpen()) {
+        double now = Time::timeAsDouble();
+        if (_superMergeAskedAt < 0 && RewardedAds::IsReady()) {
+            _superMergeAskedAt = now;
+            game->WatchAdsForSuperMerge();
+        } else if (_superMergeAskedAt < 0 || now - _superMergeAskedAt > SuperMergeVideoWait) {
+            game->NormalMerge();
+            if (MergeHooks::closeSuperMerge) MergeHooks::closeSuperMerge();
+        }
+        if (!game->IsSuperMergeOpen()) _superMergeAskedAt = -1;
+        return true;
+    }
+    _superMergeAskedAt = -1;
     if (OfflineManager* offline = OfflineManager::Instance(); offline && offline->IsOpen()) {
         if (offline->CanDoubleReward() && RewardedAds::IsReady() && !_askedOfflineAd) {
             _askedOfflineAd = true;
@@ -384,6 +415,63 @@ bool AutoPlayer::TryTrash() {
     if (!lowest) return false;
     ++trashed;
     return StartDrag(lowest, nullptr);
+}
+
+}  // namespace meadow
+
+namespace meadow {
+
+bool AutoPlayer::TryBuyAbility() {
+    EquipmentManager* equipment = EquipmentManager::Instance();
+    EarningManager* earning = EarningManager::Instance();
+    if (!equipment || !earning || !MergeHooks::openShop || !MergeHooks::buyAbility) return false;
+    const EquipmentGroupData& group = equipment->GetGroupData();
+    double income = Plain(earning->RealProfitPerSec(), earning->RealProfitUnit());
+    double coins = Plain(PlayerData::Coins, PlayerData::CoinUnit);
+    double coca = Plain(PlayerData::Coca, PlayerData::CocaUnit);
+    for (EquipmentEnums::AbilityId id : {EquipmentEnums::AbilityId::IncreaseEarnCoins, EquipmentEnums::AbilityId::DiscountBuy}) {
+        int level = equipment->GetLevel(id);
+        const EquipmentData* next = group.GetDataItemWithLevelAndID(level + 1, id);
+        if (!next) continue;
+        int index = -1;
+        for (int i = 0; i < group.GetSize(); ++i)
+            if (group.GetDataWithIndex(i) == next) index = i;
+        if (index < 0) continue;
+        const EquipmentData* now = group.GetDataItemWithLevelAndID(level, id);
+        double current = now ? now->Value : 0.0;
+        // Extra income a second: the earn ability scales the payouts (×(3 + value)); the
+        // discount makes the income spent on animals buy more of them.
+        double gain = id == EquipmentEnums::AbilityId::IncreaseEarnCoins
+                          ? income * (double(next->Value) - current) / (3.0 + current)
+                          : income * ((1.0 - current) / (1.0 - double(next->Value)) - 1.0);
+        bool bought = false;
+        switch (next->CurrencyId) {
+            case CurrencyEnums::CurrencyId::Ads:
+                if (!RewardedAds::IsReady()) break;
+                MergeHooks::openShop();
+                MergeHooks::buyAbility(index);
+                bought = true;
+                break;
+            case CurrencyEnums::CurrencyId::Coca: {
+                double price = Plain(next->Price, next->PriceUnit);
+                double missing = std::max(0.0, std::ceil(price - coca - 1e-9));
+                double cost = missing * CoinsPerCoca;
+                if (gain <= 0 || cost / gain > AbilityPaybackSeconds || cost > coins) break;
+                if (missing > 0) {
+                    if (!MergeHooks::exchangeCoca || !MergeHooks::exchangeCoca(int(std::min(missing, 2e9)))) break;
+                }
+                MergeHooks::openShop();
+                bought = MergeHooks::buyAbility(index);
+                break;
+            }
+            default: break;
+        }
+        if (bought && equipment->GetLevel(id) > level) {
+            ++abilities;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace meadow

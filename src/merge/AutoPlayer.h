@@ -5,7 +5,8 @@
 // buy from the quick-buy button, drag equal animals onto each other through
 // the real touch drag (injected pointer events at their screen positions),
 // clear the field through the trash when it is stuck, answer the offline and
-// speed-up panels and use the diamond shop's free entry - so a run with a
+// speed-up panels, take the super-merge offer, buy ability levels that pay
+// back within a few minutes and use the diamond shop's free entry - so a run with a
 // fixed seed repeats exactly. Every game minute it prints
 //   t=<game seconds> coins=<amount> profit=<amount>/s level=<n> highest=<n> animals=<n>
 // and when the time is up it asks the engine to quit.
@@ -47,7 +48,7 @@ public:
     bool IsFinished() const { return _finished; }
 
     // Counters of what it did (tests).
-    int merges = 0, purchases = 0, touchBoxRewards = 0, trashed = 0, drags = 0;
+    int merges = 0, purchases = 0, touchBoxRewards = 0, trashed = 0, drags = 0, abilities = 0;
     int tutorialTaps = 0, gifts = 0, missionsClaimed = 0;
 
     // Further decisions of panels outside the merge world (the lucky wheel, the
@@ -77,6 +78,8 @@ private:
     };
 
     bool HandlePanels();
+    // Buys the next ability level (through the exchange and the shop) when it pays back within minutes.
+    bool TryBuyAbility();
     // A new player's way through the first-run lesson: tap the cards, do what the hand shows.
     bool HandleTutorial(double now);
     // Gifts on the meadow and finished missions.
@@ -91,6 +94,9 @@ private:
     DragPlan _drag;
     double _nextSummary = 60;
     double _nextVisit = 45;
+    // The first look at the abilities comes after the first minute of merging.
+    double _nextAbilityCheck = 60;
+    double _superMergeAskedAt = -1;
     double _nextTap = 0;
     double _nextTutorialTap = 0;
     double _nextMissionVisit = 240;

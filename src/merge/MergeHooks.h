@@ -33,6 +33,19 @@ struct MergeHooks {
     static inline std::function<void()> randomRewardInit;
     // The shop's buttons after a purchase.
     static inline std::function<void()> refreshShop;
+    // The HUD's panel buttons: the shop, the currency exchange and the settings
+    // (false when the panel is not in the scene).
+    static inline std::function<bool()> openShop;
+    static inline std::function<bool()> openTradeCoca;
+    static inline std::function<bool()> openSettings;
+    // The rating prompt after the unlock panel closes at a high level (false
+    // when the store cannot ask for a review now or no prompt is set).
+    static inline std::function<bool()> openRatePrompt;
+    // The shop and the exchange for the built-in player: buys the ability level
+    // of an equipment record index (true when bought), exchanges coins for a
+    // whole amount of the exchange currency (true when exchanged).
+    static inline std::function<bool(int recordIndex)> buyAbility;
+    static inline std::function<bool(int amount)> exchangeCoca;
     // The interstitial placement (the game shows no interstitial, so it displays nothing).
     static inline std::function<void()> showInterstitial;
 
@@ -59,6 +72,12 @@ struct MergeHooks {
         openMissions = nullptr;
         randomRewardInit = nullptr;
         refreshShop = nullptr;
+        openShop = nullptr;
+        openTradeCoca = nullptr;
+        openSettings = nullptr;
+        openRatePrompt = nullptr;
+        buyAbility = nullptr;
+        exchangeCoca = nullptr;
         showInterstitial = nullptr;
     }
 };

@@ -7,6 +7,7 @@
 #include "core/GameTables.h"
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
+#include "merge/EquipmentManager.h"
 #include "merge/GameManager.h"
 #include "merge/MergeLayers.h"
 #include "merge/OfferTimer.h"
@@ -55,6 +56,8 @@ GameManager* MergeWorld::Build(const MergeWorldOptions& options) {
     if (!ActionEventDispatcher::InstanceAwake()) managers->AddComponent<ActionEventDispatcher>();
     if (!GameActionManager::InstanceAwake()) managers->AddComponent<GameActionManager>();
     if (!MissionEventDispatcher::InstanceAwake()) managers->AddComponent<MissionEventDispatcher>();
+    // The abilities first: the earning registry reads their percent as it wakes.
+    managers->AddComponent<EquipmentManager>();
     managers->AddComponent<EarningManager>();
     managers->AddComponent<SpeedUpManager>();
     auto* points = managers->AddComponent<PointManager>();

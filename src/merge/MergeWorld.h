@@ -1,6 +1,6 @@
 #pragma once
 // MergeWorld: builds the logic of the merge world into the scene being made:
-// the managers (GameManager, PointManager, EarningManager, OfflineManager,
+// the managers (GameManager, PointManager, EquipmentManager, EarningManager, OfflineManager,
 // SpeedUpManager, TouchBox, DiamondManager, OfferTimer and, when missing, the
 // event hub and GameActionManager), the focus points, the trash, a main
 // camera looking down at the field, and the animal pools. "Scene-Dev" calls

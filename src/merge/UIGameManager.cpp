@@ -299,7 +299,8 @@ void UIGameManager::GetReward() {
 }
 
 void UIGameManager::OpenShop() {
-    if (PanelTap()) Log::Info("[UIGameManager] the shop is not in this scene yet");
+    if (!PanelTap()) return;
+    if (!MergeHooks::openShop || !MergeHooks::openShop()) Log::Info("[UIGameManager] no shop in this scene");
 }
 
 void UIGameManager::OpenSpeedUp() {
@@ -309,7 +310,9 @@ void UIGameManager::OpenSpeedUp() {
 }
 
 void UIGameManager::OpenTradeCoca() {
-    if (PanelTap()) Log::Info("[UIGameManager] the currency exchange is not in this scene yet");
+    if (!PanelTap()) return;
+    if (!MergeHooks::openTradeCoca || !MergeHooks::openTradeCoca())
+        Log::Info("[UIGameManager] no currency exchange in this scene");
 }
 
 void UIGameManager::OpenDiamondsShop() {
@@ -323,7 +326,9 @@ void UIGameManager::OpenWheelLucky() {
 }
 
 void UIGameManager::OpenSettings() {
-    if (PanelTap()) Log::Info("[UIGameManager] the settings panel is not in this scene yet");
+    if (!PanelTap()) return;
+    if (!MergeHooks::openSettings || !MergeHooks::openSettings())
+        Log::Info("[UIGameManager] no settings panel in this scene");
 }
 
 void UIGameManager::OpenMission() {

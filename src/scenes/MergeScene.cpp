@@ -17,6 +17,8 @@
 #include "merge/MergeWorld.h"
 #include "merge/PointManager.h"
 #include "merge/Trash.h"
+#include "merge/UIGameManager.h"
+#include "panels/EconomyPanels.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -342,7 +344,8 @@ void BuildMergeScene(Scene& scene) {
 
     Meadow();
     // The views first: they plug in before the managers wake (the speed-up manager fills its panel then).
-    HudLayout::Build();
+    HudViews views = HudLayout::Build();
+    EconomyPanels::Build(views.hud ? views.hud->gameObject() : nullptr);
     CrossPromoViews::Build();
 
     MergeWorldOptions options;

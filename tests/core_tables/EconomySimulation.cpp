@@ -39,6 +39,10 @@ public:
 
     EconomySimulation::Report Play() {
         while (_time < _settings.horizonSeconds) {
+            if (_settings.equipment && _time >= _nextAbilityCheck) {
+                _nextAbilityCheck = _time + 20;
+                if (TryAbility()) continue;
+            }
             if (std::optional<int> pair = MergeablePair()) {
                 Advance(_settings.mergeSeconds);
                 Merge(*pair);
@@ -61,6 +65,8 @@ public:
         _report.playerLevel = _playerLevel;
         _report.coins = _coins;
         _report.coinUnit = _coinUnit;
+        _report.earnLevel = _earnLevel;
+        _report.discountLevel = _discountLevel;
         return _report;
     }
 
@@ -80,7 +86,7 @@ private:
             while (a.nextPay <= end) {
                 double value = d.ProfitPerSec * d.PerCircleTime;  // single precision as in the game
                 int unit = d.ProfitPerSecUnit;
-                value = value + value * _settings.percentPlus;
+                value = value + value * PercentPlus();
                 while (value > 1000) {
                     value /= 1000;
                     ++unit;
@@ -136,7 +142,7 @@ private:
         int top = Item(_highest).ShowLevel;
         double growth = Item(top).PricesCoefficient;
         const ItemNodeData& d = Item(level);
-        double value = d.Prices;
+        double value = double(d.Prices) * (1.0 - Discount());
         int unit = d.PricesUnit;
         auto bought = _purchases.find(level);
         int n = bought == _purchases.end() ? 0 : bought->second;
@@ -168,6 +174,58 @@ private:
         Add(level);
     }
 
+    double Value(EquipmentEnums::AbilityId id, int level) const {
+        const EquipmentData* d = _settings.equipment->GetDataItemWithLevelAndID(level, id);
+        return d ? d->Value : 0.0;
+    }
+    double PercentPlus() const {
+        return _settings.percentPlus +
+               (_settings.equipment ? Value(EquipmentEnums::AbilityId::IncreaseEarnCoins, _earnLevel) : 0.0);
+    }
+    double Discount() const {
+        return _settings.equipment ? Value(EquipmentEnums::AbilityId::DiscountBuy, _discountLevel) : 0.0;
+    }
+    // Plain coins a second the field earns now.
+    double Income() const {
+        double total = 0;
+        for (const Animal& a : _animals) {
+            const ItemNodeData& d = Item(a.level);
+            total += double(d.ProfitPerSec) * std::pow(1000.0, d.ProfitPerSecUnit) * (1.0 + PercentPlus()) / 2.0;
+        }
+        return total;
+    }
+
+    // The next level of either ability, when it pays back in time (or costs a video).
+    bool TryAbility() {
+        using A = EquipmentEnums::AbilityId;
+        double income = Income();
+        double coins = _coins * std::pow(1000.0, _coinUnit);
+        for (A id : {A::IncreaseEarnCoins, A::DiscountBuy}) {
+            int& level = id == A::IncreaseEarnCoins ? _earnLevel : _discountLevel;
+            const EquipmentData* next = _settings.equipment->GetDataItemWithLevelAndID(level + 1, id);
+            if (!next) continue;
+            double now = Value(id, level);
+            double gain = id == A::IncreaseEarnCoins ? income * (next->Value - now) / (3.0 + now)
+                                                     : income * ((1.0 - now) / (1.0 - next->Value) - 1.0);
+            if (next->CurrencyId == CurrencyEnums::CurrencyId::Ads) {
+                if (!_settings.videos) continue;
+            } else {
+                double cost = std::ceil(double(next->Price) * std::pow(1000.0, next->PriceUnit) - 1e-9) * 10000.0;
+                if (gain <= 0 || cost / gain > _settings.abilityPayback || cost > coins) continue;
+                double value = cost;
+                int unit = 0;
+                Helper::FixUnit(value, unit);
+                Helper::MinusValue(_coins, _coinUnit, value, unit, _coins, _coinUnit);
+            }
+            Advance(_settings.abilitySeconds);
+            ++level;
+            _report.abilityBought.emplace_back(
+                std::string(id == A::IncreaseEarnCoins ? "earn " : "discount ") + std::to_string(level), _time);
+            return true;
+        }
+        return false;
+    }
+
     int LowestLevel() const {
         int lowest = 1 << 30;
         for (const Animal& a : _animals) lowest = std::min(lowest, a.level);
@@ -192,6 +250,8 @@ private:
     int _playerLevel = 1;
     int _exp = 0;
     int _need = 0;
+    int _earnLevel = 0, _discountLevel = 0;
+    double _nextAbilityCheck = 30;
 };
 
 }  // namespace
@@ -217,6 +277,14 @@ std::string EconomySimulation::Report::Describe() const {
     text += line;
     std::snprintf(line, sizeof line, "balance %.3g x 1000^%d", coins, coinUnit);
     text += line;
+    if (!abilityBought.empty()) {
+        text += "\nabilities (minute bought):";
+        for (size_t i = 0; i < abilityBought.size(); ++i) {
+            std::snprintf(line, sizeof line, "%s %s: %.1f", i % 6 == 0 ? "\n " : "", abilityBought[i].first.c_str(),
+                          abilityBought[i].second / 60.0);
+            text += line;
+        }
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 // level to level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -48,6 +49,59 @@ TEST_F(BalanceTest, GreedyPlayerReachesLevelTenWithinTheFirstHour) {
     EconomySimulation::Report slowReport = EconomySimulation::Run(GameTables::Items(), GameTables::Levels(), slow);
     std::cout << "slower player, first hour: " << slowReport.Describe() << "\n";
     EXPECT_GT(slowReport.ReachedAt(10), 0);
+}
+
+TEST_F(BalanceTest, AbilitiesPayBackWithinMinutesAndSpeedThePlayerUp) {
+    EconomySimulation::Settings plain;
+    plain.horizonSeconds = 2 * 3600;
+    EconomySimulation::Settings equipped = plain;
+    equipped.equipment = &GameTables::Equipment();
+    EconomySimulation::Report without = EconomySimulation::Run(GameTables::Items(), GameTables::Levels(), plain);
+    EconomySimulation::Report with = EconomySimulation::Run(GameTables::Items(), GameTables::Levels(), equipped);
+    std::cout << "with abilities: " << with.Describe() << "\n";
+
+    // Worth buying: most levels of both abilities within two hours, the first paid one early.
+    EXPECT_GE(with.earnLevel, 6);
+    EXPECT_GE(with.discountLevel, 5);
+    double firstPaid = -1;
+    for (const auto& [what, at] : with.abilityBought)
+        if (what == "earn 2" || what == "discount 2") firstPaid = firstPaid < 0 ? at : std::min(firstPaid, at);
+    EXPECT_GT(firstPaid, 0);
+    EXPECT_LE(firstPaid, 20 * 60.0);
+    // Purchases spread over the session rather than all at once or all at the end.
+    ASSERT_GE(with.abilityBought.size(), 4u);
+    EXPECT_LE(with.abilityBought[with.abilityBought.size() / 2].second, 75 * 60.0);
+    EXPECT_GE(with.abilityBought.back().second, 30 * 60.0);
+
+    // A faster game, but the same smooth curve: no level comes later, none absurdly sooner.
+    for (int level = 2; level <= 12; ++level) {
+        SCOPED_TRACE(level);
+        double a = without.ReachedAt(level), b = with.ReachedAt(level);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        EXPECT_LE(b, a * 1.05 + 5);
+        if (level >= 6) {
+            EXPECT_GE(b, a * 0.4);
+        }
+    }
+}
+
+TEST_F(BalanceTest, AbilityLevelsCostMoreAndGiveMore) {
+    const EquipmentGroupData& group = GameTables::Equipment();
+    for (EquipmentEnums::AbilityId id : {EquipmentEnums::AbilityId::IncreaseEarnCoins, EquipmentEnums::AbilityId::DiscountBuy}) {
+        for (int level = 2; level <= group.GetMaxLevel(id); ++level) {
+            SCOPED_TRACE(level);
+            const EquipmentData* below = group.GetDataItemWithLevelAndID(level - 1, id);
+            const EquipmentData* cur = group.GetDataItemWithLevelAndID(level, id);
+            ASSERT_TRUE(below && cur);
+            EXPECT_GT(cur->Value, below->Value);
+            EXPECT_NEAR(cur->AddValue, cur->Value - below->Value, 1e-4);
+            if (below->CurrencyId == cur->CurrencyId) {
+                EXPECT_GT(Plain(cur->Price, cur->PriceUnit), Plain(below->Price, below->PriceUnit));
+            }
+        }
+    }
+    EXPECT_GT(group.MultiRewardCoins().Value, 0);
 }
 
 TEST_F(BalanceTest, IncomeAndPricesGrowGeometrically) {

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(QuickBuyTest, OffersTheDearestAffordableLevelAndPricesGrowPerPurchase) {
     // Highest level 5 offers up to ShowLevel 4 (price 100 × level, growth 1.5, 20 % discount).
-    GameHooks::equipmentPercent = [](const std::string& key) { return key == "discount_buy" ? 0.2f : 0.0f; };
+    PlayerData::Save<int>("discount_buy", 4);  // 0.2 in the equipment table
     PlayerData::LastLevelUnlocked = 5;
     PlayerData::Coins = 1e6;
     PlayerData::CoinUnit = 0;

@@ -1,0 +1,29 @@
+#include "panels/EconomyPanels.h"
+
+#include "core/UILanguageManager.h"
+#include "panels/UICocaManager.h"
+#include "panels/UIEquipmentManager.h"
+#include "panels/UISettingManager.h"
+#include "panels/UIShopManager.h"
+#include "panels/UISuperMergeManager.h"
+#include "panels/UIUnlockManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIFactory.h"
+
+namespace meadow {
+
+void EconomyPanels::Build(GameObject* hudCanvas) {
+    Canvas* canvas = UIFactory::CreateCanvas("EconomyPanels");
+    canvas->sortOrder = 21;
+    GameObject* root = canvas->gameObject();
+    UIShopManager::Build(root);
+    UICocaManager::Build(root);
+    UISettingManager::Build(root);
+    UIUnlockManager::Build(root);
+    UISuperMergeManager::Build(root);
+    if (!UILanguageManager::Instance()) UILanguageManager::Build(root);
+    if (hudCanvas) UIEquipmentManager::Build(hudCanvas);
+}
+
+}  // namespace meadow
