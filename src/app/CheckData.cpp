@@ -10,6 +10,7 @@
 
 #include "core/ApplicationLanguage.h"
 #include "core/GameData.h"
+#include "merge/MergeLayout.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
@@ -51,6 +52,7 @@ std::vector<std::string> CheckData() {
     for (std::string& p : ApplicationLanguage::CheckData(root)) problems.push_back(std::move(p));
     for (std::string& p : CheckGameData()) problems.push_back(std::move(p));
     for (std::string& p : RoomCatalogue::CheckData()) problems.push_back(std::move(p));
+    for (std::string& p : MergeLayout::Check()) problems.push_back(std::move(p));
     return problems;
 }
 

@@ -2,10 +2,15 @@
 // HudLayout: builds the merge world's screen: the HUD canvas (counters,
 // headers, touch box, quick buy, panel and challenge buttons), the panels'
 // canvas (offline earnings, speed-up, diamond shop) and the coin header that
-// shows above open panels, and wires every button to its view. Positions are
-// canvas pixels of the 720 x 1280 reference canvas, kept against the top or
-// bottom edge so taller or shorter windows keep the field clear.
+// shows above open panels, and wires every button to its view. Each HUD
+// element keeps to the edge or corner of the screen that the merge layout
+// (data/merge/layout.json) names, in canvas pixels of the 720 x 1280 reference
+// canvas expanded to the window's aspect.
+#include <vector>
+
 namespace meadow {
+
+class RectTransform;
 
 class UIDiamondManager;
 class UIGameManager;
@@ -17,6 +22,8 @@ struct HudViews {
     UIOfflineManager* offline = nullptr;
     UISpeedUpManager* speedUp = nullptr;
     UIDiamondManager* diamondShop = nullptr;
+    // The HUD's elements on the screen (not the panels): the field stays clear of them.
+    std::vector<RectTransform*> keepClear;
 };
 
 class HudLayout {

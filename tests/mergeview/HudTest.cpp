@@ -213,31 +213,26 @@ TEST_F(HudTest, TheOfferTimerOpensAnOfferAfterNinetySeconds) {
 }
 
 TEST_F(HudTest, TheOfferTimerKeepsOfferingWhenABonusPanelIsMissingOrRefuses) {
+    LoadScene();
+    auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
+    OfferTimer* offers = OfferTimer::Instance();
+    ASSERT_TRUE(speedUp && offers);
     struct Case {
         const char* name;
         bool hook;
     };
     for (Case c : {Case{"no bonus panel", false}, Case{"the bonus panel refuses", true}}) {
         SCOPED_TRACE(c.name);
-        if (!c.hook) {
-            LoadScene();
-        } else {
-            engine->LoadScene("Scene-Dev");
-            Seconds(0.05f);
-        }
-        // The scene's own bonus panel is taken away or made to refuse.
         MergeHooks::openBonus = nullptr;
         if (c.hook) MergeHooks::openBonus = [] { return false; };
-        auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
-        ASSERT_NE(speedUp, nullptr);
-        // Every round the speed-up offer opens, whatever the draw; closing it schedules the next one.
-        for (int round = 0; round < 6; ++round) {
-            // Coarse frames: the timer runs on game time, and a minute and a half
-            // of 60 frames a second would take long under the sanitizers.
-            for (int i = 0; i < 91 * 4; ++i) engine->Frame(0.25f);
+        // Every draw opens the speed-up offer; closing it schedules the next one.
+        for (int round = 0; round < 8; ++round) {
+            offers->CancelInvokeRandomOpen();
+            offers->RandomOpen();
             ASSERT_TRUE(speedUp->_TransformSpeedUpHud->activeSelf()) << "round " << round;
             speedUp->Close();
-            EXPECT_TRUE(OfferTimer::Instance()->IsScheduled());
+            EXPECT_TRUE(offers->IsScheduled());
+            Seconds(0.1f);
         }
     }
 }
