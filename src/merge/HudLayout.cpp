@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ApplicationLanguage.h"
+#include "core/ApplicationManager.h"
+#include "core/MessageManager.h"
 #include "merge/MergeLayout.h"
 #include "merge/UIAnimalIcon.h"
 #include "merge/UIDiamondManager.h"
@@ -141,6 +144,10 @@ GameObject* PanelRoot(GameObject* canvas, const char* name, Vector2 cardSize, Co
 
 // ---- the HUD ----
 
+std::function<void()> Door(UIGameManager* hud, std::function<void()> open) {
+    return HudLayout::PanelDoor(hud, std::move(open));
+}
+
 void BuildTopBar(GameObject* root, UIGameManager* hud) {
     // Level header: the star with the level, the experience bar.
     RectTransform* level = UIFactory::CreateElement("HubLevel", root, {280, 72});
@@ -171,7 +178,7 @@ void BuildTopBar(GameObject* root, UIGameManager* hud) {
     IconImage(plus->gameObject(), Icon::Plus, 26, {0, 0}, Color::White());
 
     // Exchange currency (a tap opens the exchange).
-    Button* coca = MakeButton(root, "HubCoca", {170, 48}, {}, PillColor, [hud] { hud->OpenTradeCoca(); }, 24);
+    Button* coca = MakeButton(root, "HubCoca", {170, 48}, {}, PillColor, Door(hud, [hud] { hud->OpenTradeCoca(); }), 24);
     Pin(coca->gameObject()->GetComponent<RectTransform>(), "coca");
     Image* leaf = Circle(coca->gameObject(), "CocaIcon", 44, {-66, 0}, Teal);
     Label(leaf->gameObject(), "C", 26, {40, 40}, {0, 0});
@@ -218,11 +225,15 @@ void BuildSideButtons(GameObject* root, UIGameManager* hud) {
                         Color::Bytes(255, 90, 60));
     hud->speedUpTime = badge->gameObject();
     hud->speedUpTimeText = Label(badge->gameObject(), "00:00", 22, {96, 30}, {0, 0});
-    SideButton(root, "Exchange", "exchange", Teal, Icon::Coin, [hud] { hud->OpenTradeCoca(); }, &hud->labelExchange);
-    SideButton(root, "Shop", "shop", Green, Icon::Cart, [hud] { hud->OpenShop(); }, &hud->labelShop);
-    SideButton(root, "Wheel", "wheel", Purple, Icon::Star, [hud] { hud->OpenWheelLucky(); }, &hud->labelWheel);
-    SideButton(root, "Missions", "missions", Pink, Icon::Heart, [hud] { hud->OpenMission(); }, &hud->labelMissions);
-    SideButton(root, "Settings", "settings", Color::Bytes(120, 130, 150), Icon::Gear, [hud] { hud->OpenSettings(); },
+    SideButton(root, "Exchange", "exchange", Teal, Icon::Coin, Door(hud, [hud] { hud->OpenTradeCoca(); }),
+               &hud->labelExchange);
+    SideButton(root, "Shop", "shop", Green, Icon::Cart, Door(hud, [hud] { hud->OpenShop(); }), &hud->labelShop);
+    SideButton(root, "Wheel", "wheel", Purple, Icon::Star, Door(hud, [hud] { hud->OpenWheelLucky(); }),
+               &hud->labelWheel);
+    SideButton(root, "Missions", "missions", Pink, Icon::Heart, Door(hud, [hud] { hud->OpenMission(); }),
+               &hud->labelMissions);
+    SideButton(root, "Settings", "settings", Color::Bytes(120, 130, 150), Icon::Gear,
+               Door(hud, [hud] { hud->OpenSettings(); }),
                &hud->labelSettings);
 }
 
@@ -404,6 +415,27 @@ UIDiamondManager* BuildDiamondShop(GameObject* canvas) {
 }
 
 }  // namespace
+
+std::function<void()> HudLayout::PanelDoor(UIGameManager* hud, std::function<void()> open) {
+    Ref<Component> owner(hud);
+    return [owner, hud, open = std::move(open)] {
+        if (!owner) return;
+        ApplicationManager* app = ApplicationManager::Instance();
+        MessageManager* messages = MessageManager::Instance();
+        const IDialog* dialog = app ? app->CurrentDialog() : nullptr;
+        auto toast = [messages] {
+            return messages ? std::pair{messages->currentText(), messages->_TimeDisable} : std::pair{std::string(), 0.0f};
+        };
+        auto before = toast();
+        bool ready = hud->_IsInteractReady;
+        open();
+        if (!ready || !owner) return;
+        if ((app && app->CurrentDialog() != dialog) || toast() != before) return;
+        std::string text;
+        if (!ApplicationLanguage::TryGetText("Text_description_coming_soon", text) || text.empty()) text = "Coming soon!";
+        MessageManagerExtension::ShowMessage(hud, text);
+    };
+}
 
 HudViews HudLayout::Build() {
     HudViews views;

@@ -6,6 +6,7 @@
 // element keeps to the edge or corner of the screen that the merge layout
 // (data/merge/layout.json) names, in canvas pixels of the 720 x 1280 reference
 // canvas expanded to the window's aspect.
+#include <functional>
 #include <vector>
 
 namespace meadow {
@@ -30,6 +31,11 @@ class HudLayout {
 public:
     // Builds the whole screen in the scene being made; the views plug themselves in when they wake.
     static HudViews Build();
+    // A panel button's action: `open`, and when the tap neither opened a panel
+    // nor showed a message (its panel is not in this scene yet) the "coming
+    // soon" toast. A panel that registers later opens a dialog, so the toast
+    // goes by itself.
+    static std::function<void()> PanelDoor(UIGameManager* hud, std::function<void()> open);
 };
 
 }  // namespace meadow

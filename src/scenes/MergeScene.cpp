@@ -308,7 +308,7 @@ void BuildMergeScene(Scene& scene) {
     MergeWorldOptions options;
     options.addCamera = false;
     options.trashPosition = layout.trash;
-    options.dress = AnimalModels::MakeDress();
+    options.dress = AnimalModels::MakeDress(layout.patchRadius * 0.94f);
     GameManager* game = MergeWorld::Build(options);
     MergeEffects::Register();
     RetentionViews::Build();

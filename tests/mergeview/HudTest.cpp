@@ -2,6 +2,8 @@
 // headers, the level header, the challenge labels, the panel buttons'
 // gate, the offline and speed-up panels and the diamond shop's wait.
 #include <any>
+#include <functional>
+#include <string>
 
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationLanguage.h"
@@ -11,6 +13,7 @@
 #include "core/MessageManager.h"
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
+#include "merge/HudLayout.h"
 #include "merge/MergeText.h"
 #include "merge/OfferTimer.h"
 #include "merge/OfflineManager.h"
@@ -210,6 +213,43 @@ TEST_F(HudTest, TheOfferTimerOpensAnOfferAfterNinetySeconds) {
     EXPECT_FALSE(speedUp->_TransformSpeedUpHud->activeSelf());
     for (int i = 0; i < 6 * 4; ++i) engine->Frame(0.25f);
     EXPECT_EQ(bonus + int(speedUp->_TransformSpeedUpHud->activeSelf()), 1) << "one offer after 90 s";
+}
+
+TEST_F(HudTest, APanelButtonWithoutItsPanelSaysComingSoonInThePlayersLanguage) {
+    LoadScene();
+    UIGameManager* hud = Hud();
+    MessageManager* messages = MessageManager::Instance();
+    ASSERT_TRUE(hud && messages);
+    struct Case {
+        const char* name;
+        const char* language;
+        std::function<void()> open;
+        bool interact;
+        std::string toast;  // empty: no coming-soon toast
+    };
+    const Case cases[] = {
+        {"no panel", "en", [] {}, true, "Coming soon!"},
+        {"no panel", "de", [] {}, true, "Kommt bald!"},
+        {"no panel", "ja", [] {}, true, "近日公開！"},
+        {"a panel opens", "en", [hud] { hud->OpenSpeedUp(); }, true, ""},
+        {"the panel shows its own message", "en",
+         [] { ApplicationManager::Instance()->AlertNoMorePark(); }, true, ""},
+        {"buttons locked", "en", [] {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.language);
+        ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(c.language));
+        Seconds(3);  // any earlier toast has gone
+        hud->_IsInteractReady = c.interact;
+        HudLayout::PanelDoor(hud, c.open)();
+        hud->_IsInteractReady = true;
+        bool comingSoon = messages->_IsEnableMessage && messages->currentText() == c.toast;
+        EXPECT_EQ(comingSoon, !c.toast.empty()) << messages->currentText();
+        if (c.toast.empty() && messages->_IsEnableMessage) {
+            EXPECT_NE(messages->currentText(), "Coming soon!");
+        }
+        if (SpeedUpManager* speedUp = SpeedUpManager::Instance()) speedUp->DisableHud();
+    }
 }
 
 TEST_F(HudTest, TheOfferTimerKeepsOfferingWhenABonusPanelIsMissingOrRefuses) {
