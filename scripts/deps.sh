@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libstb-dev libpng-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
-  fonts-dejavu-core fonts-droid-fallback fonts-wqy-microhei
+  fonts-dejavu-core fonts-droid-fallback fonts-wqy-microhei fonts-comfortaa fonts-noto-cjk
   libbullet-dev libpugixml-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth

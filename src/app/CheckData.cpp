@@ -11,6 +11,7 @@
 #include "core/ApplicationLanguage.h"
 #include "core/GameData.h"
 #include "jump/BlockData.h"
+#include "merge/MergeLayout.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
@@ -65,6 +66,7 @@ std::vector<std::string> CheckData() {
     } else {
         problems.push_back("jump/rivals.json: missing");
     }
+    for (std::string& p : MergeLayout::Check()) problems.push_back(std::move(p));
     return problems;
 }
 

@@ -166,6 +166,13 @@ struct Kit {
         }
         return m;
     }
+    // A soft ring: clear in the middle, the colour at the rim.
+    std::map<uint32_t, std::shared_ptr<Mesh>> rings;
+    std::shared_ptr<Mesh> RingMesh(Color c) {
+        auto& m = rings[c.ToRGBA8()];
+        if (!m) m = Primitives::Disc(0.5f, 32, c.WithAlpha(0.0f), c.WithAlpha(0.75f));
+        return m;
+    }
     std::shared_ptr<Material> Shadow() {
         if (!shadow) {
             shadow = Material::Create(ShaderKind::Unlit, Color::White());
@@ -728,36 +735,94 @@ GameObject* AnimalModels::BuildModel(GameObject* parent, int level) {
     return Build(kit, parent, level);
 }
 
-AnimalModels::Dress AnimalModels::MakeDress() {
+float AnimalModels::Reach(GameObject* model) {
+    if (!model) return 0;
+    Transform* origin = model->transform()->parent() ? model->transform()->parent() : model->transform();
+    Vector3 feet = origin->position();
+    float scale = std::max(1e-4f, origin->lossyScale().x);
+    std::vector<MeshRenderer*> parts;
+    model->GetComponentsInChildren(parts, true);
+    float reach = 0;
+    for (MeshRenderer* r : parts) {
+        Bounds b = r->bounds();
+        for (float x : {b.min().x, b.max().x})
+            for (float z : {b.min().z, b.max().z}) reach = std::max(reach, std::hypot(x - feet.x, z - feet.z));
+    }
+    return reach / scale;
+}
+
+AnimalModels::Dress AnimalModels::MakeDress(float maxReach) {
     auto kit = std::make_shared<Kit>();
-    return [kit](GameObject* root, int level) {
+    return [kit, maxReach](GameObject* root, int level) {
         if (!root) {
             Log::Error("[AnimalModels] no object to dress for level " + std::to_string(level));
             return;
         }
         const AnimalLook& look = Look(level);
-        Build(*kit, root, level);
-        const float top = ModelHeight(level);
+        GameObject* model = Build(*kit, root, level);
+        // Big animals are drawn smaller until they stand inside their patch.
+        float reach = Reach(model);
+        float fit = reach > maxReach ? maxReach / reach : 1.0f;
+        if (fit < 1.0f) model->transform()->SetLocalScale(model->transform()->localScale() * fit);
+        const float top = ModelHeight(level) * fit;
+        const float size = look.size * fit;
+        const Color tier = BadgeColor(level);
 
         // The soft shadow on the grass.
         GameObject* shadow = GameObject::Create("Shadow", root);
         shadow->transform()->SetLocalPosition({0, 0.03f, 0});
-        float foot = std::max(look.torso.x, look.torso.z) * look.size;
+        float foot = std::max(look.torso.x, look.torso.z) * size;
         shadow->transform()->SetLocalScale({foot * 1.25f, 1, foot * 1.4f});
         shadow->AddComponent<MeshRenderer>(kit->shadowDisc, kit->Shadow());
 
-        // The level badge over the head, always turned to the camera.
+        // The rank under the high levels: a ring in the tier colour, a second one and sparkles from 21.
+        if (level >= 16) {
+            GameObject* aura = GameObject::Create("Aura", root);
+            aura->transform()->SetLocalPosition({0, 0.025f, 0});
+            float ring = maxReach * 2.0f;
+            aura->transform()->SetLocalScale({ring, 1, ring});
+            aura->AddComponent<MeshRenderer>(kit->RingMesh(tier), kit->Shadow());
+            if (level >= 21) {
+                GameObject* inner = GameObject::Create("AuraInner", aura);
+                inner->transform()->SetLocalPosition({0, 0.002f, 0});
+                inner->transform()->SetLocalScale({0.72f, 1, 0.72f});
+                inner->AddComponent<MeshRenderer>(kit->RingMesh(look.glow), kit->Shadow());
+                if (!(look.extras & X::Sparkles)) {
+                    auto* ps = GameObject::Create("RankSparkles", aura)->AddComponent<ParticleSystem>();
+                    ps->emissionRate = 3;
+                    ps->emitRadius = 0.4f;
+                    ps->spreadAngle = 30;
+                    ps->startSpeed = {0.2f, 0.5f};
+                    ps->startLifetime = {0.8f, 1.3f};
+                    ps->startSize = {0.035f, 0.07f};
+                    ps->startColor = tier;
+                    ps->endColor = tier.WithAlpha(0);
+                    ps->endSizeScale = 0.3f;
+                    ps->maxParticles = 14;
+                    ps->SetSeed(uint32_t(level) * 104729u);
+                }
+            }
+        }
+        // Shown while an animal of the same level is dragged.
+        GameObject* highlight = GameObject::Create("Highlight", root);
+        highlight->transform()->SetLocalPosition({0, 0.035f, 0});
+        highlight->transform()->SetLocalScale({maxReach * 2.1f, 1, maxReach * 2.1f});
+        highlight->AddComponent<MeshRenderer>(kit->RingMesh(Color::Bytes(255, 245, 140)), kit->Shadow());
+        highlight->SetActive(false);
+
+        // The level badge over the head and a little behind it, so it never
+        // hides the face, always turned to the camera.
         GameObject* badge = GameObject::Create("Badge", root);
-        badge->transform()->SetLocalPosition({0, top + 0.32f, 0});
+        badge->transform()->SetLocalPosition({0, top + 0.4f, 0.2f});
         badge->AddComponent<Billboard>();
         GameObject* disc = GameObject::Create("BadgeDisc", badge);
-        disc->transform()->SetLocalScale({0.46f, 0.46f, 1});
+        disc->transform()->SetLocalScale({0.42f, 0.42f, 1});
         disc->AddComponent<MeshRenderer>(kit->quad, kit->Badge(BadgeColor(level)));
         GameObject* label = GameObject::Create("Level", badge);
         label->transform()->SetLocalPosition({0, 0.0f, -0.01f});
         auto* text = label->AddComponent<TextMesh>();
         text->fontSize = 64;
-        text->characterSize = level >= 10 ? 0.0044f : 0.0052f;
+        text->characterSize = level >= 10 ? 0.004f : 0.0048f;
         text->effect.kind = TextEffect::Kind::Outline;
         text->effect.color = Color(0, 0, 0, 0.45f);
         text->effect.size = 3;
@@ -773,8 +838,8 @@ AnimalModels::Dress AnimalModels::MakeDress() {
 
         // The collider follows the model's size.
         if (auto* box = root->GetComponent<BoxCollider>()) {
-            float width = (look.torso.x + 0.1f) * look.size;
-            float length = (look.torso.z + look.head * 0.6f) * look.size;
+            float width = (look.torso.x + 0.1f) * size;
+            float length = (look.torso.z + look.head * 0.6f) * size;
             box->SetSize({std::max(width, 0.6f), std::max(top, 0.6f), std::max(length, 0.7f)});
             box->SetCenter({0, std::max(top, 0.6f) * 0.5f, 0});
         }

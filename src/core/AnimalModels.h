@@ -53,8 +53,16 @@ public:
     static const AnimalLook& Look(int level);
     // Dresses a pooled root of a level (the merge world's template dress).
     using Dress = std::function<void(GameObject* root, int level)>;
-    // The dress for the merge templates: model, clips, shadow, badge and collider size.
-    static Dress MakeDress();
+    // The dress for the merge templates: model, clips, shadow, badge and collider
+    // size. A model reaching further than `maxReach` from its feet on the ground
+    // (wings, tails and snouts included) is scaled down to reach exactly that far,
+    // so every level stands inside its patch. From level 16 a ring in the level's
+    // tier colour lies under it, from 21 with a second ring and sparkles: high
+    // levels show their rank by detail and glow, not by size alone. Each animal
+    // also gets a hidden "Highlight" ring, shown while an equal animal is dragged.
+    static Dress MakeDress(float maxReach = 0.9f);
+    // How far a model reaches from its parent's origin on the ground plane, world units.
+    static float Reach(GameObject* model);
     // Just the model (bones and meshes) under `parent`, standing on its origin, facing +z;
     // for scenes that show an animal without its merge logic. Returns the "Model" object.
     static GameObject* BuildModel(GameObject* parent, int level);

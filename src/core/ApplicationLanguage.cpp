@@ -3,6 +3,7 @@
 #include "core/ActionEventDispatcher.h"
 #include "core/PlayerData.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/FontLibrary.h"
 
 namespace meadow {
 namespace {
@@ -76,6 +77,8 @@ std::vector<std::string> ApplicationLanguage::GetSupportLanguage() {
 
 void ApplicationLanguage::LoadLanguage() {
     if (!share_instance) return;
+    // Chinese, Japanese and Korean labels take their own forms of the shared characters.
+    FontLibrary::Instance().PreferLanguage(share_instance->CurrentLanguage());
     for (const auto& [field, key] : Fields()) *field = share_instance->Get(key);
 }
 

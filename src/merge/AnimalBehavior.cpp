@@ -60,6 +60,19 @@ void AnimalBehavior::CompleteScaleIn() {
     _scaleIn.reset();
 }
 
+void AnimalBehavior::SetHighlight(bool on) {
+    _highlighted = on;
+    Transform* ring = transform()->Find("Highlight");
+    if (!ring) return;
+    GameObject* go = ring->gameObject();
+    Tweens::Kill(go);
+    go->SetActive(on);
+    if (!on) return;
+    Vector3 size = ring->localScale();
+    ring->SetLocalScale(size * 0.9f);
+    Tweens::Scale(ring, size * 1.06f, 0.35f)->SetEase(Ease::InOutSine)->SetLoops(-1, LoopType::Yoyo)->SetTarget(go);
+}
+
 void AnimalBehavior::StopAnimation() {
     if (bac) bac->StopNodeAnimation();
 }

@@ -46,6 +46,10 @@ public:
     void StartWaitTime();
     // The end of a phase: standing and walking swap (nothing while dragged).
     void RandomState();
+    // The highlight shown while an animal of the same level is dragged (the
+    // "Highlight" child of the model's dress, pulsing, when there is one).
+    void SetHighlight(bool on);
+    bool IsHighlighted() const { return _highlighted; }
     // Plays a named clip when the model has an animation with it.
     void PlayClip(const char* clip);
 
@@ -64,6 +68,7 @@ private:
     Routine WaitTime();
 
     TweenHandle _scaleIn;
+    bool _highlighted = false;
 };
 
 }  // namespace meadow

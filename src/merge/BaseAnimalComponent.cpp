@@ -54,6 +54,12 @@ TweenHandle BaseAnimalComponent::MakeCycleTimer(float stepSeconds) {
 }
 
 Vector3 BaseAnimalComponent::FloatingTextPosition() {
+    // Above the level badge, so the amount never hides the level a player scans for.
+    if (Transform* badge = transform()->Find("Badge")) {
+        Vector3 at = badge->position();
+        at.y += 0.42f + Random::Range(0.0f, 0.2f);
+        return at;
+    }
     Vector3 at = transform()->position();
     at.y += Random::Range(1.0f, 2.0f);
     return at;

@@ -45,6 +45,7 @@ void DragAnimal::OnDragStart() {
     mAB->CompleteScaleIn();
     Tweens::Kill(transform());
     mAB->SetState(PlayerState::InDrag);
+    if (GameManager* game = GameManager::Instance()) game->HighlightSameLevel(mAB);
 }
 
 void DragAnimal::OnDrag() {
@@ -61,6 +62,7 @@ void DragAnimal::OnDrag() {
 }
 
 void DragAnimal::OnDragEnd() {
+    if (GameManager* game = GameManager::Instance()) game->ClearHighlights();
     // A drag ended by the animal leaving the field is not a drop.
     if (!mAB || !gameObject()->activeInHierarchy()) return;
     mAB->SetState(PlayerState::IdleStand);

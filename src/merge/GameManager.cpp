@@ -192,6 +192,7 @@ void GameManager::NormalMerge() {
         return;
     }
     int point = points->GetFocusTransIndex(target->focusTrans);
+    ClearHighlights();
     points->RemoveAnimal(drag->gameObject());
     points->RemoveAnimal(target->gameObject());
     mergeDrag.Reset();
@@ -272,12 +273,26 @@ bool GameManager::IsBeginDrag() const {
     return false;
 }
 
+void GameManager::HighlightSameLevel(const AnimalBehavior* dragged) {
+    PointManager* points = PointManager::Instance();
+    if (!points || !dragged) return;
+    for (AnimalBehavior* a : points->Animals()) a->SetHighlight(a != dragged && a->level == dragged->level);
+}
+
+void GameManager::ClearHighlights() {
+    if (PointManager* points = PointManager::Instance())
+        for (AnimalBehavior* a : points->Animals())
+            if (a->IsHighlighted()) a->SetHighlight(false);
+}
+
 void GameManager::SetUnlockHighItem(int level) {
     int top = PointManager::Instance() ? PointManager::Instance()->TopLevel() : GameTables::MaxItemLevel;
     PlayerData::LastLevelUnlocked = std::clamp(level, 1, top);
     PlayerData::SaveUnlockItemLevel();
     PlayerData::ShowCarLv = 0;
     InitShowCar();
+    // The flip challenge opens at an item level: its label follows.
+    if (IMainHud* hud = MergeViews::Hud()) hud->UpdateBestScore();
     if (MergeHooks::unlockItemLevel) MergeHooks::unlockItemLevel(PlayerData::LastLevelUnlocked);
 }
 

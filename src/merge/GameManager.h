@@ -57,6 +57,9 @@ public:
     // The offer closed without a merge (the panel calls it when it hides).
     void OnSuperMergeClosed() { _superMergeOpen = false; }
     bool IsBeginDrag() const;
+    // While an animal is dragged the other live animals of its level are highlighted.
+    void HighlightSameLevel(const AnimalBehavior* dragged);
+    void ClearHighlights();
 
     void SetUnlockHighItem(int level);
     // Room for one more animal: under the limit and a point free.

@@ -2,7 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/ApplicationLanguage.h"
+#include "core/ApplicationManager.h"
+#include "core/MessageManager.h"
+#include "merge/MergeLayout.h"
 #include "merge/UIAnimalIcon.h"
 #include "merge/UIDiamondManager.h"
 #include "merge/UIGameManager.h"
@@ -33,21 +38,23 @@ constexpr Color Purple = Color::Bytes(160, 100, 230);
 constexpr Color Pink = Color::Bytes(240, 100, 150);
 constexpr Color Teal = Color::Bytes(40, 185, 170);
 
-enum class Edge { Top, Bottom, Centre };
+// The HUD's top-level elements; the field camera keeps the field clear of them.
+std::vector<RectTransform*>* keepClear = nullptr;
 
-// Keeps an element against an edge of its parent: y counts from that edge, down from the top, up from the bottom.
-void Pin(RectTransform* rt, Edge edge, Vector2 position) {
-    switch (edge) {
-        case Edge::Top:
-            rt->SetAnchors({0.5f, 1}, {0.5f, 1});
-            rt->SetAnchoredPosition({position.x, -position.y});
-            break;
-        case Edge::Bottom:
-            rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-            rt->SetAnchoredPosition({position.x, position.y});
-            break;
-        case Edge::Centre: rt->SetAnchoredPosition(position); break;
+// Keeps an element against the edge or corner of the screen its layout entry
+// names, counting inwards from there.
+void Pin(RectTransform* rt, const std::string& element) {
+    HudPlace place = MergeLayout::Get().Hud(element);
+    Vector2 at = place.at;
+    switch (place.anchor) {
+        case HudAnchor::TopLeft: rt->SetAnchors({0, 1}, {0, 1}); rt->SetAnchoredPosition({at.x, -at.y}); break;
+        case HudAnchor::Top: rt->SetAnchors({0.5f, 1}, {0.5f, 1}); rt->SetAnchoredPosition({at.x, -at.y}); break;
+        case HudAnchor::TopRight: rt->SetAnchors({1, 1}, {1, 1}); rt->SetAnchoredPosition({-at.x, -at.y}); break;
+        case HudAnchor::BottomLeft: rt->SetAnchors({0, 0}, {0, 0}); rt->SetAnchoredPosition({at.x, at.y}); break;
+        case HudAnchor::Bottom: rt->SetAnchors({0.5f, 0}, {0.5f, 0}); rt->SetAnchoredPosition({at.x, at.y}); break;
+        case HudAnchor::BottomRight: rt->SetAnchors({1, 0}, {1, 0}); rt->SetAnchoredPosition({-at.x, at.y}); break;
     }
+    if (keepClear) keepClear->push_back(rt);
 }
 
 Text* Label(GameObject* parent, const std::string& text, int fontSize, Vector2 size, Vector2 position,
@@ -98,15 +105,17 @@ Button* MakeButton(GameObject* parent, const char* name, Vector2 size, Vector2 p
 }
 
 // A round panel button of the side columns with its caption under it.
-Button* SideButton(GameObject* parent, const char* name, Vector2 position, Color color, Icon icon,
+Button* SideButton(GameObject* parent, const char* name, const std::string& element, Color color, Icon icon,
                    std::function<void()> onClick, Text** caption) {
     GameObject* holder = UIFactory::CreateElement(name, parent, {100, 124})->gameObject();
-    Pin(holder->GetComponent<RectTransform>(), Edge::Top, position);
+    Pin(holder->GetComponent<RectTransform>(), element);
     Circle(holder, "Lip", 92, {0, 8}, color * Color(0.72f, 0.72f, 0.72f, 1));
     Button* b = MakeButton(holder, "Face", {92, 92}, {0, 14}, color, std::move(onClick), 46);
     b->gameObject()->GetComponent<Image>()->SetCircle();
     IconImage(b->gameObject(), icon, 54, {0, 0}, Color::White());
-    Text* t = Label(holder, "", 20, {150, 30}, {0, -48});
+    // The caption may be wider than the button, never wider than the screen allows.
+    float captionWidth = std::min(150.0f, 2.0f * MergeLayout::Get().Hud(element).at.x - 8.0f);
+    Text* t = Label(holder, "", 20, {std::max(100.0f, captionWidth), 30}, {0, -48});
     if (caption) *caption = t;
     return b;
 }
@@ -135,10 +144,14 @@ GameObject* PanelRoot(GameObject* canvas, const char* name, Vector2 cardSize, Co
 
 // ---- the HUD ----
 
+std::function<void()> Door(UIGameManager* hud, std::function<void()> open) {
+    return HudLayout::PanelDoor(hud, std::move(open));
+}
+
 void BuildTopBar(GameObject* root, UIGameManager* hud) {
     // Level header: the star with the level, the experience bar.
     RectTransform* level = UIFactory::CreateElement("HubLevel", root, {280, 72});
-    Pin(level, Edge::Top, {-190, 62});
+    Pin(level, "levelHeader");
     Pill(level->gameObject(), "Back", {240, 54}, {20, 0}, PillColor);
     Image* barBack = Pill(level->gameObject(), "ExpBack", {172, 26}, {40, -2}, Color(0, 0, 0, 0.35f), 13);
     Image* bar = UIFactory::CreateImage("ExpFill", barBack->gameObject(), {168, 22}, Color::Bytes(130, 230, 90));
@@ -157,7 +170,7 @@ void BuildTopBar(GameObject* root, UIGameManager* hud) {
 
     // Diamonds (a tap opens the diamond shop).
     Button* diamonds = MakeButton(root, "HubDiamonds", {180, 54}, {}, PillColor, [hud] { hud->OpenDiamondsShop(); }, 27);
-    Pin(diamonds->gameObject()->GetComponent<RectTransform>(), Edge::Top, {250, 62});
+    Pin(diamonds->gameObject()->GetComponent<RectTransform>(), "diamonds");
     Image* gem = IconImage(diamonds->gameObject(), Icon::Diamond, 58, {-78, 2}, DiamondBlue);
     hud->_TransformHubDiamonds = gem->transform();
     hud->_TextDiamonds = Label(diamonds->gameObject(), "0", 30, {110, 44}, {-4, 0});
@@ -165,8 +178,8 @@ void BuildTopBar(GameObject* root, UIGameManager* hud) {
     IconImage(plus->gameObject(), Icon::Plus, 26, {0, 0}, Color::White());
 
     // Exchange currency (a tap opens the exchange).
-    Button* coca = MakeButton(root, "HubCoca", {170, 48}, {}, PillColor, [hud] { hud->OpenTradeCoca(); }, 24);
-    Pin(coca->gameObject()->GetComponent<RectTransform>(), Edge::Top, {262, 130});
+    Button* coca = MakeButton(root, "HubCoca", {170, 48}, {}, PillColor, Door(hud, [hud] { hud->OpenTradeCoca(); }), 24);
+    Pin(coca->gameObject()->GetComponent<RectTransform>(), "coca");
     Image* leaf = Circle(coca->gameObject(), "CocaIcon", 44, {-66, 0}, Teal);
     Label(leaf->gameObject(), "C", 26, {40, 40}, {0, 0});
     hud->_TransformHubCoca = leaf->transform();
@@ -174,18 +187,18 @@ void BuildTopBar(GameObject* root, UIGameManager* hud) {
 
     // Field counter: animals on the meadow / room.
     Image* field = Pill(root, "FieldCounter", {170, 48}, {}, PillColor);
-    Pin(field->rectTransform(), Edge::Top, {-262, 130});
+    Pin(field->rectTransform(), "fieldCounter");
     IconImage(field->gameObject(), Icon::Heart, 36, {-60, 0}, Pink);
     hud->fieldCounter = Label(field->gameObject(), "0/0", 26, {110, 40}, {12, 0});
 
     // The coin counter with the profit per second under it.
     Image* coins = Pill(root, "Coins", {300, 80}, {}, Color::Bytes(34, 58, 92, 190), 40);
-    Pin(coins->rectTransform(), Edge::Top, {0, 150});
+    Pin(coins->rectTransform(), "coins");
     Image* coin = IconImage(coins->gameObject(), Icon::Coin, 86, {-128, 2}, CoinGold);
     hud->coinIcon = coin->transform();
     hud->_TextCoins = Label(coins->gameObject(), "0", 44, {220, 64}, {22, 0}, Color::Bytes(255, 240, 170));
     hud->_TextProfitPerSec = Label(root, "0/sec", 26, {320, 36}, {}, Color::White());
-    Pin(hud->_TextProfitPerSec->rectTransform(), Edge::Top, {10, 208});
+    Pin(hud->_TextProfitPerSec->rectTransform(), "profit");
 
     // The gold burst of the earning ticks, just under the coin counter.
     GameObject* burst = GameObject::Create("GoldBurst", coins->gameObject());
@@ -206,23 +219,27 @@ void BuildTopBar(GameObject* root, UIGameManager* hud) {
 }
 
 void BuildSideButtons(GameObject* root, UIGameManager* hud) {
-    Button* speed = SideButton(root, "SpeedUp", {-298, 300}, Orange, Icon::Arrow, [hud] { hud->OpenSpeedUp(); },
+    Button* speed = SideButton(root, "SpeedUp", "speedUp", Orange, Icon::Arrow, [hud] { hud->OpenSpeedUp(); },
                                &hud->labelSpeedUp);
     Image* badge = Pill(speed->transform()->parent()->gameObject(), "SpeedUpTime", {100, 34}, {0, 66},
                         Color::Bytes(255, 90, 60));
     hud->speedUpTime = badge->gameObject();
     hud->speedUpTimeText = Label(badge->gameObject(), "00:00", 22, {96, 30}, {0, 0});
-    SideButton(root, "Exchange", {-298, 430}, Teal, Icon::Coin, [hud] { hud->OpenTradeCoca(); }, &hud->labelExchange);
-    SideButton(root, "Shop", {298, 300}, Green, Icon::Cart, [hud] { hud->OpenShop(); }, &hud->labelShop);
-    SideButton(root, "Wheel", {298, 430}, Purple, Icon::Star, [hud] { hud->OpenWheelLucky(); }, &hud->labelWheel);
-    SideButton(root, "Missions", {298, 560}, Pink, Icon::Heart, [hud] { hud->OpenMission(); }, &hud->labelMissions);
-    SideButton(root, "Settings", {-298, 560}, Color::Bytes(120, 130, 150), Icon::Gear, [hud] { hud->OpenSettings(); },
+    SideButton(root, "Exchange", "exchange", Teal, Icon::Coin, Door(hud, [hud] { hud->OpenTradeCoca(); }),
+               &hud->labelExchange);
+    SideButton(root, "Shop", "shop", Green, Icon::Cart, Door(hud, [hud] { hud->OpenShop(); }), &hud->labelShop);
+    SideButton(root, "Wheel", "wheel", Purple, Icon::Star, Door(hud, [hud] { hud->OpenWheelLucky(); }),
+               &hud->labelWheel);
+    SideButton(root, "Missions", "missions", Pink, Icon::Heart, Door(hud, [hud] { hud->OpenMission(); }),
+               &hud->labelMissions);
+    SideButton(root, "Settings", "settings", Color::Bytes(120, 130, 150), Icon::Gear,
+               Door(hud, [hud] { hud->OpenSettings(); }),
                &hud->labelSettings);
 }
 
 void BuildTouchBox(GameObject* root, UIGameManager* hud) {
     RectTransform* holder = UIFactory::CreateElement("TouchBox", root, {140, 160});
-    Pin(holder, Edge::Bottom, {-250, 112});
+    Pin(holder, "touchBox");
     Button* box = MakeButton(holder->gameObject(), "Box", {132, 132}, {0, 8}, Color::Bytes(255, 255, 255, 235),
                              [hud] { hud->GetReward(); }, 66);
     box->gameObject()->GetComponent<Image>()->SetCircle();
@@ -249,7 +266,7 @@ void BuildTouchBox(GameObject* root, UIGameManager* hud) {
 
 void BuildQuickBuy(GameObject* root, UIGameManager* hud) {
     RectTransform* holder = UIFactory::CreateElement("QuickBuy", root, {300, 150});
-    Pin(holder, Edge::Bottom, {0, 112});
+    Pin(holder, "quickBuy");
     Pill(holder->gameObject(), "Lip", {292, 128}, {0, -6}, Color::Bytes(50, 120, 60), 40);
     Button* buy = MakeButton(holder->gameObject(), "Buy", {292, 128}, {0, 2}, Green, [hud] { hud->MainBuyCar(); }, 40);
     hud->_MainCarBuyBtn = buy;
@@ -269,7 +286,7 @@ void BuildQuickBuy(GameObject* root, UIGameManager* hud) {
 
 void BuildChallenge(GameObject* root, UIGameManager* hud) {
     RectTransform* holder = UIFactory::CreateElement("Challenge", root, {160, 160});
-    Pin(holder, Edge::Bottom, {250, 112});
+    Pin(holder, "challenge");
     GameObject* h = holder->gameObject();
     Circle(h, "Lip", 124, {0, 0}, Color::Bytes(100, 60, 160));
     Button* main = MakeButton(h, "ChallengeBtn", {124, 124}, {0, 8}, Purple, [hud] { hud->ToggleChallengeBtn(); }, 62);
@@ -399,8 +416,30 @@ UIDiamondManager* BuildDiamondShop(GameObject* canvas) {
 
 }  // namespace
 
+std::function<void()> HudLayout::PanelDoor(UIGameManager* hud, std::function<void()> open) {
+    Ref<Component> owner(hud);
+    return [owner, hud, open = std::move(open)] {
+        if (!owner) return;
+        ApplicationManager* app = ApplicationManager::Instance();
+        MessageManager* messages = MessageManager::Instance();
+        const IDialog* dialog = app ? app->CurrentDialog() : nullptr;
+        auto toast = [messages] {
+            return messages ? std::pair{messages->currentText(), messages->_TimeDisable} : std::pair{std::string(), 0.0f};
+        };
+        auto before = toast();
+        bool ready = hud->_IsInteractReady;
+        open();
+        if (!ready || !owner) return;
+        if ((app && app->CurrentDialog() != dialog) || toast() != before) return;
+        std::string text;
+        if (!ApplicationLanguage::TryGetText("Text_description_coming_soon", text) || text.empty()) text = "Coming soon!";
+        MessageManagerExtension::ShowMessage(hud, text);
+    };
+}
+
 HudViews HudLayout::Build() {
     HudViews views;
+    keepClear = &views.keepClear;
     Canvas* canvas = UIFactory::CreateCanvas("HUD");
     canvas->sortOrder = 10;
     GameObject* root = canvas->gameObject();
@@ -412,6 +451,8 @@ HudViews HudLayout::Build() {
     BuildQuickBuy(root, hud);
     BuildChallenge(root, hud);
 
+    keepClear = nullptr;
+
     Canvas* panels = UIFactory::CreateCanvas("Panels");
     panels->sortOrder = 20;
     views.offline = BuildOffline(panels->gameObject());
@@ -422,7 +463,7 @@ HudViews HudLayout::Build() {
     Canvas* header = UIFactory::CreateCanvas("CoinHeader");
     header->sortOrder = 30;
     Image* coins = Pill(header->gameObject(), "HubCoin", {300, 80}, {}, Color::Bytes(34, 58, 92, 230), 40);
-    Pin(coins->rectTransform(), Edge::Top, {0, 150});
+    Pin(coins->rectTransform(), "coinHeader");
     IconImage(coins->gameObject(), Icon::Coin, 86, {-128, 2}, CoinGold);
     hud->_TextCoinsHub = Label(coins->gameObject(), "0", 44, {220, 64}, {22, 0}, Color::Bytes(255, 240, 170));
     hud->_TransformHubCoin = coins->transform();

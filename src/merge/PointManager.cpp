@@ -135,6 +135,7 @@ void PointManager::RemoveAnimal(GameObject* animalObject) {
         return;
     }
     RemovePoint(animal->focusTrans);
+    animal->SetHighlight(false);
     animal->SetState(PlayerState::IdleStand);
     Tweens::Kill(animalObject->transform());
     animal->StopAnimation();

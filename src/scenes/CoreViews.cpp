@@ -1,5 +1,9 @@
 #include "scenes/CoreViews.h"
 
+#include <cmath>
+#include <iterator>
+#include <vector>
+
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationLanguage.h"
 #include "core/ApplicationManager.h"
@@ -17,6 +21,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/FontLibrary.h"
 #include "services/ServicesBootstrap.h"
 
 namespace meadow {
@@ -86,6 +92,49 @@ GameObject* CoreViews::BuildToast() {
     return root;
 }
 
+namespace {
+
+// The game's name as a logo: round bold letters in the meadow's colours, each
+// on its own step of a gentle wave, with a thick outline and a deep shadow.
+void BuildLogo(GameObject* parent, Vector2 centre) {
+    const char* letters[] = {"M", "e", "a", "d", "o", "w"};
+    const Color colours[] = {Color::Bytes(255, 122, 150), Color::Bytes(255, 186, 60), Color::Bytes(132, 206, 86),
+                             Color::Bytes(90, 180, 240), Color::Bytes(255, 214, 70), Color::Bytes(180, 130, 240)};
+    const int size = 124;
+    TextSettings measure;
+    measure.font = FontLibrary::Instance().Display().get();
+    measure.fontSize = size;
+    std::vector<float> widths;
+    float total = 0;
+    for (const char* l : letters) {
+        widths.push_back(TextLayout::Measure(l, measure).x * 0.96f);
+        total += widths.back();
+    }
+    RectTransform* logo = UIFactory::CreateElement("Title", parent, {total + 40, 200}, centre);
+    float x = -total * 0.5f;
+    for (size_t i = 0; i < std::size(letters); ++i) {
+        float mid = x + widths[i] * 0.5f;
+        float lift = std::sin(float(i) * 1.1f) * 14.0f;
+        auto letter = [&](const char* name, Vector2 offset, Color color, Color edge, float thickness) {
+            Text* t = UIFactory::CreateText(name, logo->gameObject(), letters[i], size, {widths[i] + 30, 180},
+                                            Vector2{mid, lift} + offset);
+            t->alignH = TextAlignH::Center;
+            t->alignV = TextAlignV::Middle;
+            t->wrap = false;
+            t->bestFit = false;
+            t->color = color;
+            t->effect.kind = TextEffect::Kind::Outline;
+            t->effect.color = edge;
+            t->effect.size = thickness;
+        };
+        letter("Shadow", {0, -9}, Color::Bytes(40, 80, 40, 170), Color::Bytes(40, 80, 40, 170), 7);
+        letter("Letter", {0, 0}, colours[i], Color::Bytes(255, 255, 255), 7);
+        x += widths[i];
+    }
+}
+
+}  // namespace
+
 GameObject* CoreViews::BuildLoadingScreen() {
     Canvas* canvas = UIFactory::CreateCanvas("LoadingCanvas");
     canvas->sortOrder = 100;
@@ -103,13 +152,7 @@ GameObject* CoreViews::BuildLoadingScreen() {
     hill->SetCircle();
     Image* sun = UIFactory::CreateImage("Sun", panel, {180, 180}, Color::Bytes(255, 226, 110), {230, 420});
     sun->SetCircle();
-    Text* title = UIFactory::CreateText("Title", panel, "Meadow", 96, {640, 140}, {0, 200});
-    title->alignH = TextAlignH::Center;
-    title->alignV = TextAlignV::Middle;
-    title->color = Color::White();
-    title->effect.kind = TextEffect::Kind::Outline;
-    title->effect.color = Color::Bytes(60, 110, 50);
-    title->effect.size = 4;
+    BuildLogo(panel, {0, 210});
     Text* info = UIFactory::CreateText("Information", panel, "", 30, {600, 60}, {0, -300});
     info->alignH = TextAlignH::Center;
     info->color = Color::White();

@@ -5,6 +5,7 @@
 #include "core/ApplicationManager.h"
 #include "core/GameActionManager.h"
 #include "core/GameTables.h"
+#include "merge/MergeLayout.h"
 #include "core/LoadingManager.h"
 #include "core/PlayerData.h"
 #include "core/SaveKeeper.h"
@@ -66,7 +67,7 @@ bool GameScenes::Start(Engine& engine, const StartOptions& options) {
         Log::Error("start-up stopped: the unit suffix table did not load");
         return false;
     }
-    if (!GameTables::Load(error)) {
+    if (!GameTables::Load(error) || !MergeLayout::Load(error)) {
         Log::Error("start-up stopped: " + error);
         return false;
     }

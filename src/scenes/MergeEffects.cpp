@@ -130,7 +130,7 @@ public:
         Tweens::Kill(t);
         Tweens::Kill(go);
         t->SetPosition(position);
-        t->SetLocalScale(Vector3::One() * 0.6f);
+        t->SetLocalScale(Vector3::One() * 0.45f);
         if (label) {
             label->SetText("+" + text);
             label->SetColor(Color::White());
@@ -139,16 +139,17 @@ public:
         }
         Material* coinMat = coinRenderer ? coinRenderer->material() : nullptr;
         if (coinMat) coinMat->SetColor(Gold);
-        Tweens::Scale(t, 1.0f, 0.18f)->SetEase(Ease::OutBack);
-        Tweens::MoveY(t, position.y + 1.3f, 1.1f)->SetEase(Ease::OutQuad);
+        // Small and brief: a quick rise above the badge, gone well before the next payout.
+        Tweens::Scale(t, 0.72f, 0.15f)->SetEase(Ease::OutBack);
+        Tweens::MoveY(t, position.y + 0.8f, 0.75f)->SetEase(Ease::OutQuad);
         TextMesh* text_ = label;
         Tweens::To([] { return 1.0f; },
                    [text_, coinMat](float a) {
                        if (text_) text_->SetColor(Color(1, 1, 1, a));
                        if (coinMat) coinMat->SetColor(Gold.WithAlpha(a));
                    },
-                   0.0f, 0.4f)
-            ->SetDelay(0.75f)
+                   0.0f, 0.3f)
+            ->SetDelay(0.45f)
             ->SetTarget(go)
             ->OnComplete([go] { Pool::Put(int(Id::FxRaiseGold), go); });
     }

@@ -13,7 +13,9 @@
 #include "core/SoundManager.h"
 #include "core/TimeManager.h"
 #include "merge/GameManager.h"
+#include "merge/FieldCamera.h"
 #include "merge/HudLayout.h"
+#include "merge/MergeLayout.h"
 #include "merge/MergeWorld.h"
 #include "merge/PointManager.h"
 #include "merge/Trash.h"
@@ -172,7 +174,7 @@ void GrassTuft(Props& p, GameObject* parent, Vector3 at, float turn) {
     p.Part(g, p.cone, blade, {-0.07f, 0.09f, -0.03f}, {0.06f, 0.18f, 0.06f}, {10, 0, 8});
 }
 
-void Meadow() {
+void Meadow(const MergeLayout& layout) {
     Props p;
     GameObject* world = GameObject::Create("Meadow");
     // The ground: a wide lawn, the lighter field in the middle, a pond and a path.
@@ -186,59 +188,31 @@ void Meadow() {
     lighter->transform()->SetLocalScale({9.2f, 1, 12.2f});
     lighter->AddComponent<MeshRenderer>(Primitives::Disc(0.5f, 40, Rgb(170, 226, 120, 150), Rgb(150, 215, 105, 0)),
                                         field);
-    // Pond in the far left corner.
+    // The pond and its shore.
     GameObject* pond = GameObject::Create("Pond", world);
-    pond->transform()->SetPosition({-4.6f, 0.02f, 7.2f});
-    pond->transform()->SetLocalScale({3.4f, 1, 2.4f});
+    pond->transform()->SetPosition(layout.pondAt + Vector3{0, 0.02f, 0});
+    pond->transform()->SetLocalScale({layout.pondSize.x, 1, layout.pondSize.y});
     auto water = Material::Create(ShaderKind::Unlit, Color::White());
     pond->AddComponent<MeshRenderer>(Primitives::Disc(0.5f, 28, Rgb(120, 200, 245), Rgb(96, 176, 230)), water);
-    auto rim = Props::Soft(Rgb(200, 190, 160));
     GameObject* shore = GameObject::Create("Shore", world);
-    shore->transform()->SetPosition({-4.6f, 0.01f, 7.2f});
-    shore->transform()->SetLocalScale({3.9f, 1, 2.9f});
+    shore->transform()->SetPosition(layout.pondAt + Vector3{0, 0.01f, 0});
+    shore->transform()->SetLocalScale({layout.pondSize.x + 0.5f, 1, layout.pondSize.y + 0.5f});
     shore->AddComponent<MeshRenderer>(Primitives::Disc(0.5f, 28, Rgb(214, 204, 168), Rgb(214, 204, 168)), water);
 
-    // Trees and pines behind the field and down its sides.
-    Tree(p, world, {-5.4f, 0, 10.5f}, 1.3f, Rgb(96, 186, 88));
-    Pine(p, world, {-2.3f, 0, 11.6f}, 1.2f);
-    Tree(p, world, {1.2f, 0, 12.2f}, 1.1f, Rgb(120, 196, 90));
-    Pine(p, world, {3.6f, 0, 11.0f}, 1.35f);
-    Tree(p, world, {6.2f, 0, 9.4f}, 1.4f, Rgb(150, 200, 86));
-    Pine(p, world, {-6.6f, 0, 5.2f}, 1.1f);
-    Tree(p, world, {6.6f, 0, 4.0f}, 1.0f, Rgb(104, 190, 96));
-    Pine(p, world, {6.4f, 0, 0.2f}, 0.95f);
-    Tree(p, world, {-6.4f, 0, -0.6f}, 0.95f, Rgb(132, 198, 90));
-    Tree(p, world, {-6.0f, 0, -5.8f}, 1.0f, Rgb(110, 188, 92));
-    Pine(p, world, {6.2f, 0, -5.2f}, 0.9f);
-
-    // Fences along the sides of the field.
-    Fence(p, world, {-4.6f, 0, -3.8f}, {-4.6f, 0, 4.2f});
-    Fence(p, world, {4.6f, 0, -2.8f}, {4.6f, 0, 5.0f});
-    Fence(p, world, {-4.6f, 0, 4.2f}, {-2.6f, 0, 6.2f});
-    Fence(p, world, {4.6f, 0, 5.0f}, {2.9f, 0, 6.8f});
-
-    Bush(p, world, {-3.6f, 0, 6.6f}, 0.9f);
-    Bush(p, world, {4.9f, 0, 6.9f}, 1.0f);
-    Bush(p, world, {-5.2f, 0, -3.0f}, 0.8f);
-    Bush(p, world, {5.3f, 0, -1.8f}, 0.75f);
-    Rock(p, world, {-5.4f, 0, 2.0f}, 0.7f, 20);
-    Rock(p, world, {5.4f, 0, 2.4f}, 0.55f, 70);
-    Rock(p, world, {2.3f, 0, 7.5f}, 0.5f, 140);
-    Rock(p, world, {-3.0f, 0, -5.6f}, 0.45f, 10);
-
-    const Color petals[] = {Rgb(255, 120, 150), Rgb(255, 255, 255), Rgb(180, 140, 255), Rgb(255, 180, 70),
-                            Rgb(120, 180, 255)};
-    const Vector3 flowers[] = {{-5.2f, 0, 3.4f}, {-5.0f, 0, 3.9f}, {-5.5f, 0, 4.3f}, {5.1f, 0, 3.1f},
-                               {5.3f, 0, 3.6f},  {4.9f, 0, -0.6f}, {-4.9f, 0, -2.0f}, {-1.2f, 0, 7.3f},
-                               {-0.8f, 0, 7.6f}, {0.4f, 0, 7.1f},  {3.9f, 0, 6.3f},  {-3.9f, 0, -4.8f},
-                               {1.6f, 0, -5.9f}, {-0.6f, 0, -6.1f}, {5.6f, 0, -3.6f}, {-5.8f, 0, 0.6f}};
-    int i = 0;
-    for (const Vector3& at : flowers) Flower(p, world, at, petals[(i++) % 5]);
-    const Vector3 tufts[] = {{-3.8f, 0, 0.6f}, {3.7f, 0, -0.9f}, {-2.0f, 0, 5.3f}, {1.9f, 0, 5.6f},
-                             {-3.5f, 0, -3.6f}, {3.6f, 0, 3.8f}, {0.3f, 0, -4.9f}, {-1.2f, 0, -5.3f},
-                             {5.5f, 0, 0.9f},  {-5.6f, 0, 5.9f}, {2.5f, 0, 6.4f}, {-2.7f, 0, 6.9f}};
+    // Trees and pines behind the field and down its sides, fences along it.
+    for (const MergeLayout::Prop& t : layout.trees) Tree(p, world, t.at, t.size, t.color);
+    for (const MergeLayout::Prop& t : layout.pines) Pine(p, world, t.at, t.size);
+    for (const MergeLayout::Segment& f : layout.fences) Fence(p, world, f.from, f.to);
+    for (const MergeLayout::Prop& b : layout.bushes) Bush(p, world, b.at, b.size);
+    for (const MergeLayout::Prop& r : layout.rocks) Rock(p, world, r.at, r.size, r.turn);
+    size_t i = 0;
+    for (const Vector3& at : layout.flowers) {
+        Color petal = layout.petals.empty() ? Color::White() : layout.petals[i % layout.petals.size()];
+        Flower(p, world, at, petal);
+        ++i;
+    }
     i = 0;
-    for (const Vector3& at : tufts) GrassTuft(p, world, at, float(i++) * 47.0f);
+    for (const Vector3& at : layout.tufts) GrassTuft(p, world, at, float(i++) * 47.0f);
 
     // Butterflies of light drifting over the grass.
     GameObject* motes = GameObject::Create("Motes", world);
@@ -257,7 +231,7 @@ void Meadow() {
 }
 
 // A grass patch under each point.
-void Patches(const std::vector<Transform*>& points) {
+void Patches(const std::vector<Transform*>& points, float radius) {
     auto mat = Material::Create(ShaderKind::Unlit, Color::White());
     mat->blend = BlendMode::Alpha;
     mat->renderQueue = 2500;
@@ -267,11 +241,11 @@ void Patches(const std::vector<Transform*>& points) {
         if (!t) continue;
         GameObject* patch = GameObject::Create("Patch", t->gameObject());
         patch->transform()->SetLocalPosition({0, 0.012f, 0});
-        patch->transform()->SetLocalScale({1.9f, 1, 1.9f});
+        patch->transform()->SetLocalScale({radius * 2, 1, radius * 2});
         patch->AddComponent<MeshRenderer>(ring, mat);
         GameObject* core = GameObject::Create("PatchCore", t->gameObject());
         core->transform()->SetLocalPosition({0, 0.016f, 0});
-        core->transform()->SetLocalScale({1.55f, 1, 1.55f});
+        core->transform()->SetLocalScale({radius * 1.63f, 1, radius * 1.63f});
         core->AddComponent<MeshRenderer>(inner, mat);
     }
 }
@@ -308,20 +282,6 @@ void TrashBin(GameObject* trash) {
 
 }  // namespace
 
-Vector3 MergeSceneLayout::PointPosition(int index) {
-    // Rows from the far edge to the near one; every other row shifted, a little jitter.
-    static const float jitter[15][2] = {{0.1f, 0.05f}, {-0.12f, 0.1f}, {0.05f, -0.08f}, {-0.06f, 0.0f}, {0.12f, -0.1f},
-                                        {0.0f, 0.08f},  {-0.1f, -0.05f}, {0.08f, 0.1f},  {0.1f, 0.0f},   {-0.05f, 0.06f},
-                                        {0.06f, -0.1f}, {-0.08f, 0.05f}, {0.0f, -0.06f}, {0.1f, 0.08f},  {-0.1f, 0.0f}};
-    int i = std::clamp(index, 0, 14);
-    int row = i / 3;
-    int column = i % 3;
-    float shift = row % 2 == 0 ? -0.3f : 0.3f;
-    float x = (float(column) - 1.0f) * 2.55f + shift + jitter[i][0];
-    float z = 4.4f - float(row) * 2.1f + jitter[i][1];
-    return {x, 0, z};
-}
-
 void BuildMergeScene(Scene& scene) {
     // Entered straight (--scene Scene-Dev, tests): bring the start scene's managers along.
     if (!ApplicationManager::Instance()) {
@@ -330,19 +290,20 @@ void BuildMergeScene(Scene& scene) {
     }
     SunnyDay();
 
+    const MergeLayout& layout = MergeLayout::Get();
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->transform()->SetPosition(MergeSceneLayout::CameraPosition);
-    cam->transform()->LookAt(MergeSceneLayout::CameraTarget);
+    cam->transform()->SetPosition(layout.cameraPosition);
+    cam->transform()->LookAt(layout.cameraTarget);
     Camera* camera = cam->AddComponent<Camera>();
-    camera->fieldOfView = MergeSceneLayout::CameraFieldOfView;
+    camera->fieldOfView = layout.fieldOfView;
     camera->farClipPlane = 200;
     PointerRay::Set([](Vector2 p) {
         Camera* c = Camera::main();
         return c ? c->ScreenPointToRay(p) : Ray{Vector3::Zero(), Vector3::Down()};
     });
 
-    Meadow();
+    Meadow(layout);
     // The views first: they plug in before the managers wake (the speed-up manager fills its panel then).
     HudViews views = HudLayout::Build();
     EconomyPanels::Build(views.hud ? views.hud->gameObject() : nullptr);
@@ -350,22 +311,39 @@ void BuildMergeScene(Scene& scene) {
 
     MergeWorldOptions options;
     options.addCamera = false;
-    options.trashPosition = MergeSceneLayout::TrashPosition;
-    options.dress = AnimalModels::MakeDress();
+    options.trashPosition = layout.trash;
+    options.dress = AnimalModels::MakeDress(layout.patchRadius * 0.94f);
     GameManager* game = MergeWorld::Build(options);
     MergeEffects::Register();
     RetentionViews::Build();
 
     if (game) {
         if (PointManager* points = game->gameObject()->GetComponent<PointManager>()) {
-            for (size_t i = 0; i < points->animalTrans.size(); ++i)
-                if (Transform* t = points->animalTrans[i]) t->SetPosition(MergeSceneLayout::PointPosition(int(i)));
-            Patches(points->animalTrans);
+            for (size_t i = 0; i < points->animalTrans.size() && i < layout.points.size(); ++i)
+                if (Transform* t = points->animalTrans[i]) t->SetPosition(layout.points[i]);
+            Patches(points->animalTrans, layout.patchRadius);
         }
-        if (game->_TransformStartPosition) game->_TransformStartPosition->SetPosition({0, 0, -4.5f});
+        if (game->_TransformStartPosition) game->_TransformStartPosition->SetPosition(layout.startPosition);
     }
     // Found first, dressed after: dressing adds objects to the list being walked.
     std::vector<GameObject*> bins;
+    // The camera keeps every patch, an animal's height over it and the trash in view, clear of the HUD.
+    auto* fit = cam->AddComponent<FieldCamera>();
+    fit->lookFrom = layout.cameraPosition;
+    fit->lookAt = layout.cameraTarget;
+    fit->screenMargin = layout.screenMargin;
+    fit->keepClearOf = views.keepClear;
+    auto around = [&](Vector3 centre, float radius, float height) {
+        for (int k = 0; k < 8; ++k) {
+            float a = float(k) / 8.0f * 2.0f * Mathf::PI;
+            Vector3 ring{std::cos(a) * radius, 0, std::sin(a) * radius};
+            fit->keepInView.push_back(centre + ring);
+            fit->keepInView.push_back(centre + ring * 0.6f + Vector3{0, height, 0});
+        }
+    };
+    for (const Vector3& point : layout.points) around(point, layout.patchRadius, layout.animalHeight);
+    around(layout.trash, 0.7f, 1.1f);
+    fit->Fit();
     for (const auto& object : scene.objects())
         if (object && object->name() == "Trash" && object->GetComponent<Trash>()) bins.push_back(object.get());
     for (GameObject* bin : bins) TrashBin(bin);

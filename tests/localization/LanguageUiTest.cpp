@@ -117,11 +117,9 @@ TEST_F(LanguageUiTest, OnlyArabicDevicesSwitchToTheArabicFont) {
         ConfigFileMgr::Reset();
         Text* designed = Label("Designed", "");
         Text* close = Label("", "close");
-        EXPECT_EQ(designed->font != nullptr, arabic) << locale;
-        if (arabic) {
-            EXPECT_EQ(designed->font, i18n::ArabicFont()) << locale;
-        }
-        EXPECT_EQ(close->font != nullptr, arabic) << locale;
+        // Others keep the labels' own (display) font.
+        EXPECT_EQ(designed->font == i18n::ArabicFont(), arabic) << locale;
+        EXPECT_EQ(close->font == i18n::ArabicFont(), arabic) << locale;
         EXPECT_EQ(designed->text(), "Designed") << locale;
         // Arabic goes on in logical order: the label shapes and orders it when drawn.
         EXPECT_EQ(close->text(), closeText) << locale;

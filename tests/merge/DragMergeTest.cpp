@@ -150,6 +150,29 @@ TEST_F(DragMergeTest, TwoTopLevelAnimalsDoNotMergeAndTheDragSnapsBack) {
     EXPECT_EQ(a->transform()->position(), aStart);
 }
 
+TEST_F(DragMergeTest, WhileAnAnimalIsDraggedItsEqualsAreHighlighted) {
+    StartWorld();
+    AnimalBehavior* dragged = Create(3, 0);
+    AnimalBehavior* twin = Create(3, 1);
+    AnimalBehavior* triplet = Create(3, 2);
+    AnimalBehavior* other = Create(4, 3);
+    ASSERT_TRUE(dragged && twin && triplet && other);
+    Settle(dragged);
+    auto* drag = dragged->gameObject()->GetComponent<DragAnimal>();
+    drag->OnDragStart();
+    EXPECT_TRUE(twin->IsHighlighted());
+    EXPECT_TRUE(triplet->IsHighlighted());
+    EXPECT_FALSE(other->IsHighlighted());
+    EXPECT_FALSE(dragged->IsHighlighted());
+    drag->OnDragEnd();
+    for (AnimalBehavior* a : {dragged, twin, triplet, other}) EXPECT_FALSE(a->IsHighlighted());
+    // A merge clears them too.
+    drag->OnDragStart();
+    game->SetMergeObj(dragged->gameObject(), twin->gameObject());
+    game->NormalMerge();
+    EXPECT_FALSE(triplet->IsHighlighted());
+}
+
 TEST_F(DragMergeTest, ADraggedAnimalKeepsEarningAlsoWhenGrabbedWhileItAppears) {
     for (bool appearing : {true, false}) {
         SCOPED_TRACE(appearing ? "grabbed while it appears" : "grabbed standing");

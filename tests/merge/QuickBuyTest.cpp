@@ -24,7 +24,7 @@ public:
     void UpdateTextCoins(bool) override {}
     void UpdateTextDiamonds(bool) override {}
     void SetProfitText(const std::string& t) override { profit = t; }
-    void UpdateBestScore() override {}
+    void UpdateBestScore() override { ++bestScoreUpdates; }
     void HideChallengeBtn() override {}
     void EnableHudCoins() override {}
     void EnableHudLevel() override {}
@@ -39,6 +39,7 @@ public:
     void PlayGoldBurst() override {}
     QuickBuyState button;
     std::string profit, counter;
+    int bestScoreUpdates = 0;
 };
 
 class QuickBuyTest : public MergeTest {
@@ -154,6 +155,13 @@ TEST_F(QuickBuyTest, TheFreeStateNeedsItsPanelAndEndsTenSecondsAfterItBegan) {
     }
     EXPECT_FALSE(game->_ShowBuyCarAd) << "12 s after it began";
     EXPECT_FALSE(hud->button.isFree);
+}
+
+TEST_F(QuickBuyTest, ANewHighestLevelRefreshesTheChallengeLabels) {
+    StartWithHud();
+    int before = hud->bestScoreUpdates;
+    game->SetUnlockHighItem(8);  // the level that opens the bottle flip
+    EXPECT_GT(hud->bestScoreUpdates, before);
 }
 
 TEST_F(QuickBuyTest, TheHudFollowsTheFieldCounterAndTheProfit) {

@@ -2,6 +2,8 @@
 // headers, the level header, the challenge labels, the panel buttons'
 // gate, the offline and speed-up panels and the diamond shop's wait.
 #include <any>
+#include <functional>
+#include <string>
 
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationLanguage.h"
@@ -11,6 +13,7 @@
 #include "core/MessageManager.h"
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
+#include "merge/HudLayout.h"
 #include "merge/MergeText.h"
 #include "merge/OfferTimer.h"
 #include "merge/OfflineManager.h"
@@ -213,32 +216,64 @@ TEST_F(HudTest, TheOfferTimerOpensAnOfferAfterNinetySeconds) {
     EXPECT_EQ(bonus + int(speedUp->_TransformSpeedUpHud->activeSelf()), 1) << "one offer after 90 s";
 }
 
+TEST_F(HudTest, APanelButtonWithoutItsPanelSaysComingSoonInThePlayersLanguage) {
+    LoadScene();
+    UIGameManager* hud = Hud();
+    MessageManager* messages = MessageManager::Instance();
+    ASSERT_TRUE(hud && messages);
+    struct Case {
+        const char* name;
+        const char* language;
+        std::function<void()> open;
+        bool interact;
+        std::string toast;  // empty: no coming-soon toast
+    };
+    const Case cases[] = {
+        {"no panel", "en", [] {}, true, "Coming soon!"},
+        {"no panel", "de", [] {}, true, "Kommt bald!"},
+        {"no panel", "ja", [] {}, true, "近日公開！"},
+        {"a panel opens", "en", [hud] { hud->OpenSpeedUp(); }, true, ""},
+        {"the panel shows its own message", "en",
+         [] { ApplicationManager::Instance()->AlertNoMorePark(); }, true, ""},
+        {"buttons locked", "en", [] {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.language);
+        ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(c.language));
+        Seconds(3);  // any earlier toast has gone
+        hud->_IsInteractReady = c.interact;
+        HudLayout::PanelDoor(hud, c.open)();
+        hud->_IsInteractReady = true;
+        bool comingSoon = messages->_IsEnableMessage && messages->currentText() == c.toast;
+        EXPECT_EQ(comingSoon, !c.toast.empty()) << messages->currentText();
+        if (c.toast.empty() && messages->_IsEnableMessage) {
+            EXPECT_NE(messages->currentText(), "Coming soon!");
+        }
+        if (SpeedUpManager* speedUp = SpeedUpManager::Instance()) speedUp->DisableHud();
+    }
+}
+
 TEST_F(HudTest, TheOfferTimerKeepsOfferingWhenABonusPanelIsMissingOrRefuses) {
+    LoadScene();
+    auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
+    OfferTimer* offers = OfferTimer::Instance();
+    ASSERT_TRUE(speedUp && offers);
     struct Case {
         const char* name;
         bool hook;
     };
     for (Case c : {Case{"no bonus panel", false}, Case{"the bonus panel refuses", true}}) {
         SCOPED_TRACE(c.name);
-        if (!c.hook) {
-            LoadScene();
-        } else {
-            engine->LoadScene("Scene-Dev");
-            Seconds(0.05f);
-        }
-        // The scene's own bonus panel is taken away or made to refuse.
         MergeHooks::openBonus = nullptr;
         if (c.hook) MergeHooks::openBonus = [] { return false; };
-        auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
-        ASSERT_NE(speedUp, nullptr);
-        // Every round the speed-up offer opens, whatever the draw; closing it schedules the next one.
-        for (int round = 0; round < 6; ++round) {
-            // Coarse frames: the timer runs on game time, and a minute and a half
-            // of 60 frames a second would take long under the sanitizers.
-            for (int i = 0; i < 91 * 4; ++i) engine->Frame(0.25f);
+        // Every draw opens the speed-up offer; closing it schedules the next one.
+        for (int round = 0; round < 8; ++round) {
+            offers->CancelInvokeRandomOpen();
+            offers->RandomOpen();
             ASSERT_TRUE(speedUp->_TransformSpeedUpHud->activeSelf()) << "round " << round;
             speedUp->Close();
-            EXPECT_TRUE(OfferTimer::Instance()->IsScheduled());
+            EXPECT_TRUE(offers->IsScheduled());
+            Seconds(0.1f);
         }
     }
 }

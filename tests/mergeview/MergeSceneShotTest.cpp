@@ -1,8 +1,12 @@
 // "Scene-Dev" drawn under the offscreen backend: the meadow, the animals and
 // the HUD all reach the picture. With MEADOW_MERGEVIEW_SHOT=<file.png> the
 // frame is also written out, for looking at.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "mergeview/MergeViewFixture.h"
 #include "platform/engine/Time.h"
@@ -11,6 +15,9 @@
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
 #include "merge/AnimalBehavior.h"
+#include "merge/FieldCamera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
 #include "merge/GameManager.h"
 #include "merge/OfflineManager.h"
 #include "merge/PointManager.h"
@@ -22,14 +29,35 @@ extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 namespace meadow {
 namespace {
 
-using MergeSceneShotTest = MergeViewFixture;
+class MergeSceneShotTest : public MergeViewFixture {
+protected:
+    void Shoot(int width, int height);
+};
 
-TEST_F(MergeSceneShotTest, TheMeadowTheAnimalsAndTheHudAreDrawn) {
+// At 9:16, 9:19.5, 3:4 and 16:9 (MEADOW_MERGEVIEW_SIZE=WxH draws one size only).
+TEST_F(MergeSceneShotTest, TheMeadowTheAnimalsAndTheHudAreDrawnAtEveryAspect) {
+    std::vector<std::pair<int, int>> sizes = {{360, 640}, {360, 780}, {480, 640}, {640, 360}};
+    if (const char* size = std::getenv("MEADOW_MERGEVIEW_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes = {{w, h}};
+    }
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        if (engine->activeScene()) {
+            engine = std::make_unique<Engine>();
+            Pool::Clear();
+        }
+        Shoot(width, height);
+        if (HasFatalFailure() || IsSkipped()) return;
+    }
+}
+
+void MergeSceneShotTest::Shoot(int width, int height) {
     Window window;
     WindowOptions wo;
     wo.offscreen = true;
-    wo.width = 540;
-    wo.height = 960;
+    wo.width = width;
+    wo.height = height;
     wo.vsync = false;
     ASSERT_TRUE(window.Open(wo));
     if (!window.hasGL()) GTEST_SKIP() << "no GL context on this machine";
@@ -79,6 +107,11 @@ TEST_F(MergeSceneShotTest, TheMeadowTheAnimalsAndTheHudAreDrawn) {
         engine->RemoveSystem(&renderer);
     }
     ASSERT_TRUE(frame);
+    if (Camera* camera = Camera::main()) {
+        auto* fit = camera->gameObject()->GetComponent<FieldCamera>();
+        ASSERT_NE(fit, nullptr);
+        EXPECT_TRUE(fit->FieldInViewAndClear());
+    }
     if (const char* path = std::getenv("MEADOW_MERGEVIEW_SHOT"); path && *path) {
         std::vector<uint8_t> png = frame->EncodePNG();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));

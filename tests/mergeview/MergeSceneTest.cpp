@@ -8,6 +8,8 @@
 #include "core/GameActionManager.h"
 #include "core/PoolEnums.h"
 #include "merge/AnimalBehavior.h"
+#include "merge/MergeLayout.h"
+#include <cmath>
 #include "merge/DragAnimal.h"
 #include "merge/MergeViews.h"
 #include "merge/PointManager.h"
@@ -152,7 +154,11 @@ TEST_F(MergeSceneTest, EveryLevelHasItsOwnAnimatedModelAndItsBadge) {
         auto* box = animal->GetComponent<BoxCollider>();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isTrigger());
-        EXPECT_GE(box->size().y, AnimalModels::ModelHeight(level) * 0.99f) << "the trigger covers the model";
+        // Big models are drawn smaller to stay in their patch: the height as drawn.
+        GameObject* drawn = Child(animal, "Model");
+        ASSERT_NE(drawn, nullptr);
+        float top = AnimalModels::ModelHeight(level) * drawn->transform()->localScale().x / AnimalModels::Look(level).size;
+        EXPECT_GE(box->size().y, top * 0.99f) << "the trigger covers the model";
         auto* body = animal->GetComponent<Rigidbody>();
         ASSERT_NE(body, nullptr);
         EXPECT_TRUE(body->isKinematic());
@@ -167,7 +173,7 @@ TEST_F(MergeSceneTest, EveryLevelHasItsOwnAnimatedModelAndItsBadge) {
         auto* number = badge->GetComponentInChildren<TextMesh>(true);
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->text(), std::to_string(level));
-        EXPECT_GT(badge->transform()->localPosition().y, AnimalModels::ModelHeight(level));
+        EXPECT_GT(badge->transform()->localPosition().y, top);
 
         // Glowing outlines on the mythical top levels only.
         bool glows = false;
@@ -202,6 +208,64 @@ TEST_F(MergeSceneTest, EveryLevelHasItsOwnAnimatedModelAndItsBadge) {
     EXPECT_EQ(looks.size(), 30u) << "no two levels share a model";
     EXPECT_GE(coats.size(), 24u) << "coats differ from level to level";
     EXPECT_GT(AnimalModels::ModelHeight(30), AnimalModels::ModelHeight(1) * 1.5f);
+}
+
+}  // namespace
+}  // namespace meadow
+
+namespace meadow {
+namespace {
+
+TEST_F(MergeSceneTest, AnEarningPopUpRisesAboveTheBadgeSmallAndBrief) {
+    PlayerData::animalData.l_animalData = {6};
+    PlayerData::Save<int>("FirstEgg", 1);  // no chick of the first start beside it
+    LoadScene();
+    ASSERT_EQ(PointManager::Instance()->Animals().size(), 1u);
+    AnimalBehavior* animal = PointManager::Instance()->Animals()[0];
+    Transform* badge = animal->transform()->Find("Badge");
+    ASSERT_NE(badge, nullptr);
+    auto activePopUp = [&]() -> GameObject* {
+        for (const auto& root : engine->activeScene()->objects()) {
+            std::vector<IFloatingText*> texts;
+            root->GetComponentsInChildren(texts);
+            for (IFloatingText* t : texts)
+                if (auto* c = dynamic_cast<Component*>(t)) return c->gameObject();
+        }
+        return nullptr;
+    };
+    GameObject* popUp = nullptr;
+    for (int frame = 0; frame < 60 * 10 && !popUp; ++frame) {
+        engine->RunFrames(1);
+        popUp = activePopUp();
+    }
+    ASSERT_NE(popUp, nullptr) << "the animal paid";
+    EXPECT_GT(popUp->transform()->position().y, badge->position().y + 0.3f) << "above the badge";
+    Seconds(0.3f);
+    EXPECT_LT(popUp->transform()->localScale().x, 0.8f) << "smaller than the badge row";
+    Ref<GameObject> use(popUp);
+    Seconds(0.55f);
+    EXPECT_FALSE(use && use->activeSelf()) << "gone within 0.85 s";
+}
+
+TEST_F(MergeSceneTest, EveryLevelStandsInsideItsPatchAndHighLevelsWearTheirRank) {
+    LoadScene();
+    float patch = MergeLayout::Get().patchRadius;
+    for (int level = 1; level <= 30; ++level) {
+        SCOPED_TRACE(std::string("level ") + std::to_string(level) + " " + AnimalModels::Look(level).name);
+        GameObject* animal = Pool::Get(int(PoolEnums::AnimalPool(level)), false);
+        ASSERT_NE(animal, nullptr);
+        animal->transform()->SetLocalScale(Vector3::One());
+        float reach = AnimalModels::Reach(Child(animal, "Model"));
+        EXPECT_LE(reach, patch);
+        EXPECT_GT(reach, patch * 0.35f) << "still big enough to read";
+        // The rank: a ring in the tier colour from 16, a second ring from 21 (the glow from 25 is checked above).
+        EXPECT_EQ(Child(animal, "Aura") != nullptr, level >= 16);
+        EXPECT_EQ(animal->transform()->FindDeep("AuraInner") != nullptr, level >= 21);
+        // The badge stands over the head, a little behind it.
+        GameObject* badge = Child(animal, "Badge");
+        ASSERT_NE(badge, nullptr);
+        EXPECT_GT(badge->transform()->localPosition().z, 0.1f);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/FontLibrary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,12 +23,20 @@ const KnownFont Known[] = {
     {"WenQuanYiMicroHei", "wqy-microhei.ttc", 0},
     {"DroidSansFallback", "DroidSansFallbackFull.ttf", 0},
 };
+// The display family: not among the general fallbacks, so plain text keeps its look.
+const KnownFont DisplayFamily[] = {
+    {"Comfortaa-Bold", "Comfortaa-Bold.ttf", 0},
+    {"NotoSansCJK-Bold-JP", "NotoSansCJK-Bold.ttc", 0},
+    {"NotoSansCJK-Bold-KR", "NotoSansCJK-Bold.ttc", 1},
+    {"NotoSansCJK-Bold-SC", "NotoSansCJK-Bold.ttc", 2},
+};
 struct Alias {
     const char* alias;
     const char* name;
 };
 const Alias Aliases[] = {
-    {"default", "DejaVuSans"}, {"bold", "DejaVuSans-Bold"}, {"cjk", "WenQuanYiMicroHei"}, {"arabicfont", "DejaVuSans"}};
+    {"default", "DejaVuSans"}, {"bold", "DejaVuSans-Bold"}, {"cjk", "WenQuanYiMicroHei"}, {"arabicfont", "DejaVuSans"},
+    {"display", "Comfortaa-Bold"}};
 }  // namespace
 
 FontLibrary& FontLibrary::Instance() {
@@ -83,8 +92,14 @@ std::shared_ptr<Font> FontLibrary::Get(std::string_view nameView) {
         }
     if (auto it = _fonts.find(name); it != _fonts.end()) return it->second;
     if (_missing.count(name)) return nullptr;
-    for (const KnownFont& k : Known) {
-        if (name != k.name) continue;
+    auto known = [&](const KnownFont& k) { return name == k.name; };
+    const KnownFont* found = nullptr;
+    for (const KnownFont& k : Known)
+        if (known(k)) found = &k;
+    for (const KnownFont& k : DisplayFamily)
+        if (known(k)) found = &k;
+    for (const KnownFont* kp = found; kp; kp = nullptr) {
+        const KnownFont& k = *kp;
         std::string path = FindFile(k.file);
         std::shared_ptr<Font> font = path.empty() ? nullptr : Font::Open(path, k.face, k.name);
         if (font) {
@@ -96,6 +111,31 @@ std::shared_ptr<Font> FontLibrary::Get(std::string_view nameView) {
     _missing.insert(name);
     Log::Error("ui: font " + name + " is not installed (looked in the system font folders)");
     return nullptr;
+}
+
+std::shared_ptr<Font> FontLibrary::Display() {
+    if (auto display = Get("display")) return display;
+    return Bold();
+}
+
+void FontLibrary::PreferLanguage(const std::string& languageCode) {
+    if (languageCode == _language) return;
+    _language = languageCode;
+    _displayMade = false;
+}
+
+void FontLibrary::MakeDisplayFallbacks() {
+    _displayMade = true;
+    _displayFallbacks.clear();
+    const char* first = _language == "zh-CHS" ? "NotoSansCJK-Bold-SC"
+                        : _language == "ko"   ? "NotoSansCJK-Bold-KR"
+                                              : "NotoSansCJK-Bold-JP";
+    for (const char* name : {first, "NotoSansCJK-Bold-SC", "NotoSansCJK-Bold-JP", "NotoSansCJK-Bold-KR",
+                             "DejaVuSans-Bold"}) {
+        std::shared_ptr<Font> f = Get(name);
+        if (f && std::find(_displayFallbacks.begin(), _displayFallbacks.end(), f.get()) == _displayFallbacks.end())
+            _displayFallbacks.push_back(f.get());
+    }
 }
 
 const std::vector<Font*>& FontLibrary::Fallbacks() {
@@ -121,6 +161,13 @@ Font* FontLibrary::Pick(Font* preferred, Font* previous, char32_t cp) {
     if (previous && previous != preferred && IsNeutral(cp) && previous->HasGlyph(cp)) return previous;
     if (preferred && preferred->HasGlyph(cp)) return preferred;
     if (previous && previous != preferred && previous->HasGlyph(cp)) return previous;
+    // Text in the display font falls back to the bold faces first.
+    auto display = _fonts.find("Comfortaa-Bold");
+    if (preferred && display != _fonts.end() && preferred == display->second.get()) {
+        if (!_displayMade) MakeDisplayFallbacks();
+        for (Font* f : _displayFallbacks)
+            if (f->HasGlyph(cp)) return f;
+    }
     for (Font* f : Fallbacks())
         if (f->HasGlyph(cp)) return f;
     if (_reportedMissing.insert(cp).second) {

@@ -4,6 +4,11 @@
 // Chinese, Japanese and Korean; Droid Sans Fallback as a last resort) in the
 // standard font folders, gives them names, and picks for each character the
 // font that has it, so no text shows the missing-glyph box.
+//
+// The display font of the HUD, titles and buttons is Comfortaa Bold (rounded,
+// Latin and Cyrillic); characters it lacks come from Noto Sans CJK Bold in the
+// face of the player's language (simplified Chinese, Japanese or Korean forms),
+// then from DejaVu Sans Bold, so a bold label stays bold in every script.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +36,10 @@ public:
     std::shared_ptr<Font> Get(std::string_view name);
     std::shared_ptr<Font> Default() { return Get("default"); }
     std::shared_ptr<Font> Bold() { return Get("bold"); }
+    // The display font ("display"), or the bold font when it is not installed.
+    std::shared_ptr<Font> Display();
+    // The language whose CJK forms the display font's fallback draws ("zh-CHS", "ja", "ko"; others: Japanese).
+    void PreferLanguage(const std::string& languageCode);
     // Adds or replaces a named font (for fonts shipped with the game data).
     void Register(const std::string& name, std::shared_ptr<Font> font);
 
@@ -53,6 +62,11 @@ private:
     std::unordered_set<std::string> _missing;
     std::vector<Font*> _fallbacks;
     bool _fallbacksMade = false;
+    // For text in the display font: the bold CJK face of the language, DejaVu Sans Bold.
+    std::vector<Font*> _displayFallbacks;
+    std::string _language;
+    bool _displayMade = false;
+    void MakeDisplayFallbacks();
     std::unordered_set<char32_t> _reportedMissing;
 };
 

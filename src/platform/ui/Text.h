@@ -5,6 +5,12 @@
 // for HUD text over the 3D scene. preferredWidth/Height measure the text as
 // laid out (containers size themselves from them). Not a raycast target
 // unless asked, so labels never steal taps from the world.
+//
+// Best fit (for labels in a box: buttons, badges, captions): the text keeps
+// fontSize when it fits its rectangle; otherwise it shrinks on one line down
+// to minFontSize, and when even that is too wide it wraps onto more lines at
+// the largest size whose lines fit the rectangle's height. A text that fits in
+// no way is drawn at minFontSize, wrapped.
 #include <memory>
 #include <string>
 
@@ -34,6 +40,13 @@ public:
     float lineSpacing = 1.0f;
     bool bidi = true;          // off for text the caller already shaped and ordered
     TextEffect effect;
+    bool bestFit = false;      // shrink, then wrap, to stay in the rectangle
+    int minFontSize = 12;      // the smallest size best fit goes down to
+
+    // The size the text is drawn at (fontSize unless best fit shrank it).
+    int shownFontSize();
+    // Whether the laid out text lies inside its rectangle.
+    bool Fits();
 
     // The size the text takes (at the current rectangle width when wrapping), canvas pixels.
     float preferredWidth();
@@ -50,17 +63,22 @@ private:
         int fontSize = 0;
         TextAlignH alignH{};
         TextAlignV alignV{};
-        bool wrap = false, bidi = true;
+        bool wrap = false, bidi = true, bestFit = false;
+        int minFontSize = 0;
         float lineSpacing = 0;
         Vector2 box;
         bool operator==(const Key&) const = default;
     };
     const TextLayout& LayoutFor(Vector2 box);
+    void Build(int size, bool wrapped, Vector2 box);
+    bool BuiltFits(Vector2 box) const;
+    bool BuiltBreaksAWord() const;
 
     std::string _text;
     TextLayout _layout;
     Key _built;
     bool _hasLayout = false;
+    int _shownSize = 0;
 };
 
 }  // namespace meadow

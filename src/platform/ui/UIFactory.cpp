@@ -1,6 +1,9 @@
 #include "platform/ui/UIFactory.h"
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -40,6 +43,10 @@ Text* UIFactory::CreateText(const std::string& name, GameObject* parent, const s
     auto* label = rt->gameObject()->AddComponent<Text>();
     label->SetText(text);
     label->fontSize = fontSize;
+    label->font = FontLibrary::Instance().Display();
+    // A label made for a box stays in it: it shrinks (to 60 %), then wraps.
+    label->bestFit = true;
+    label->minFontSize = std::max(10, int(float(fontSize) * 0.6f + 0.5f));
     return label;
 }
 

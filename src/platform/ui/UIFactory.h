@@ -3,6 +3,8 @@
 // element, an image, a label, a button with a label, a scroll list with its
 // content, a fill bar), so scene and panel code reads as a list of parts.
 // Elements are centred on their parent's centre unless anchors are changed.
+// Labels are made best-fit (see Text): they shrink, then wrap, to stay in their
+// box; they are drawn in the display font (FontLibrary::Display).
 #include <string>
 
 #include "platform/engine/Math.h"

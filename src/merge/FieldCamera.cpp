@@ -1,0 +1,112 @@
+#include "merge/FieldCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
+
+namespace meadow {
+
+void FieldCamera::Awake() {
+    _camera = gameObject()->GetComponent<Camera>();
+    Fit();
+}
+
+void FieldCamera::Update() {
+    if (Screen::width() != _fitWidth || Screen::height() != _fitHeight) Fit();
+}
+
+std::vector<FieldCamera::Area> FieldCamera::ClearAreas() const {
+    // The canvas expands the reference area to the window's aspect.
+    float w = float(std::max(1, Screen::width())), h = float(std::max(1, Screen::height()));
+    float scale = std::min(w / referenceResolution.x, h / referenceResolution.y);
+    Vector2 canvas{w / scale, h / scale};
+    Rect parent{-canvas.x * 0.5f, -canvas.y * 0.5f, canvas.x, canvas.y};
+    std::vector<Area> areas;
+    for (RectTransform* rt : keepClearOf) {
+        if (!rt || !rt->gameObject()->activeSelf()) continue;
+        Rect r = RectTransform::Place(parent, rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(),
+                                      rt->anchoredPosition())
+                     .rect;
+        areas.push_back({(r.x - parent.x) / canvas.x, (r.y - parent.y) / canvas.y, (r.x + r.width - parent.x) / canvas.x,
+                         (r.y + r.height - parent.y) / canvas.y});
+    }
+    return areas;
+}
+
+bool FieldCamera::Fits(Vector3 position, const std::vector<Area>& areas) const {
+    Transform* t = transform();
+    Quaternion inverse = t->rotation().Inverse();
+    float tn = std::tan(std::clamp(_camera->fieldOfView, 1.0f, 170.0f) * Mathf::Deg2Rad * 0.5f);
+    float aspect = _camera->aspect();
+    float m = screenMargin;
+    for (const Vector3& world : keepInView) {
+        Vector3 p = inverse * (world - position);
+        if (p.z <= _camera->nearClipPlane) return false;
+        float x = p.x / (p.z * tn * aspect) * 0.5f + 0.5f;
+        float y = p.y / (p.z * tn) * 0.5f + 0.5f;
+        if (x < m || x > 1 - m || y < m || y > 1 - m) return false;
+        for (const Area& a : areas)
+            if (x > a.x0 && x < a.x1 && y > a.y0 && y < a.y1) return false;
+    }
+    return true;
+}
+
+void FieldCamera::Fit() {
+    _fitWidth = Screen::width();
+    _fitHeight = Screen::height();
+    if (!_camera || keepInView.empty()) return;
+    Transform* t = transform();
+    Vector3 dir = (lookAt - lookFrom).Normalized();
+    t->SetPosition(lookFrom);
+    t->LookAt(lookAt);
+    Vector3 up = t->up();
+    // The middle of what stays in view.
+    Vector3 lo = keepInView.front(), hi = lo;
+    for (const Vector3& p : keepInView) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    Vector3 centre = (lo + hi) * 0.5f;
+    float extent = std::max({hi.x - lo.x, hi.z - lo.z, 1.0f});
+    std::vector<Area> areas = ClearAreas();
+
+    // For each sideways shift, the nearest distance that fits (a search: farther
+    // always fits once nearer does); the nearest of all wins.
+    const float nearest = 1.0f, farthest = extent * 40.0f;
+    auto nearestFit = [&](float shift) {
+        auto at = [&](float d) { return centre - dir * d + up * shift; };
+        if (!Fits(at(farthest), areas)) return -1.0f;
+        float a = nearest, b = farthest;
+        for (int i = 0; i < 32; ++i) {
+            float mid = (a + b) * 0.5f;
+            (Fits(at(mid), areas) ? b : a) = mid;
+        }
+        return b;
+    };
+    float bestShift = 0, bestDistance = -1;
+    auto consider = [&](float shift) {
+        float d = nearestFit(shift);
+        if (d > 0 && (bestDistance < 0 || d < bestDistance - 1e-4f)) {
+            bestDistance = d;
+            bestShift = shift;
+        }
+    };
+    const int steps = 40;
+    for (int i = 0; i <= steps; ++i) consider(extent * (float(i) / float(steps) - 0.5f));
+    float step = extent / float(steps);
+    for (int i = -10; i <= 10; ++i) consider(bestShift + step * float(i) / 10.0f);
+    if (bestDistance < 0) {
+        // Nothing fits clear of the HUD (a tiny window): the original view.
+        t->SetPosition(lookFrom);
+        return;
+    }
+    t->SetPosition(centre - dir * bestDistance + up * bestShift);
+}
+
+bool FieldCamera::FieldInViewAndClear() const { return _camera && Fits(transform()->position(), ClearAreas()); }
+
+}  // namespace meadow

@@ -1,0 +1,142 @@
+// Every label of every panel in all seven languages stays inside its box and
+// on the screen: the HUD (with its folded-out challenge menu, the free-offer
+// badge and the other states shown at once), the offline, speed-up and
+// diamond-shop panels, the coin header and any other canvas of the scene.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ApplicationLanguage.h"
+#include "merge/MergeViews.h"
+#include "merge/OfflineManager.h"
+#include "merge/UIDiamondManager.h"
+#include "merge/UIGameManager.h"
+#include "merge/UIOfflineManager.h"
+#include "merge/UISpeedUpManager.h"
+#include "mergeview/MergeViewFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace meadow {
+namespace {
+
+class LabelFitTest : public MergeViewFixture {
+protected:
+    void TearDown() override {
+        Screen::SetSize(0, 0);
+        MergeViewFixture::TearDown();
+    }
+    // Shows every hidden part under `root` for one frame and reports the labels that leave their box or the screen.
+    std::vector<std::string> Misfits(GameObject* root) {
+        std::vector<GameObject*> shown;
+        std::function<void(GameObject*)> reveal = [&](GameObject* go) {
+            if (!go->activeSelf()) {
+                go->SetActive(true);
+                shown.push_back(go);
+            }
+            for (Transform* c : go->transform()->children()) reveal(c->gameObject());
+        };
+        reveal(root);
+        engine->RunFrames(1);
+        std::vector<std::string> out;
+        std::vector<Text*> texts;
+        root->GetComponentsInChildren<Text>(texts);
+        for (Text* t : texts) {
+            if (t->text().empty() || t->color.a <= 0) continue;
+            RectTransform* rt = t->rectTransform();
+            Canvas* canvas = rt ? rt->canvas() : nullptr;
+            if (!canvas) continue;
+            std::string where = "\"" + t->text() + "\" (" + t->gameObject()->name() + " under " +
+                                t->transform()->parent()->gameObject()->name() + ")";
+            if (!t->Fits()) {
+                out.push_back(where + " leaves its box");
+                continue;
+            }
+            // The drawn extent of the text, in canvas pixels.
+            Rect box = rt->canvasBounds();
+            float w = t->layout().preferredWidth() * box.width / std::max(1.0f, rt->size().x);
+            float x0 = t->alignH == TextAlignH::Left     ? box.x
+                       : t->alignH == TextAlignH::Right ? box.x + box.width - w
+                                                        : box.x + (box.width - w) * 0.5f;
+            Vector2 size = canvas->size();
+            if (x0 < -0.5f || x0 + w > size.x + 0.5f || box.y < -0.5f || box.y + box.height > size.y + 0.5f)
+                out.push_back(where + " is cut at the screen edge");
+        }
+        for (GameObject* go : shown) go->SetActive(false);
+        return out;
+    }
+};
+
+TEST_F(LabelFitTest, EveryLabelOfEveryPanelFitsInEveryLanguage) {
+    // Long numbers: the coin counter, the quick-buy price and the offline amount at their widest.
+    PlayerData::Coins = 923.23;
+    PlayerData::CoinUnit = 5;
+    PlayerData::LastLevelUnlocked = 24;
+    PlayerData::Diamonds = 99999;
+    LoadScene();
+    UIGameManager* hud = UIGameManager::Instance();
+    ASSERT_NE(hud, nullptr);
+    auto* offline = static_cast<UIOfflineManager*>(MergeViews::offline.Get());
+    auto* speedUp = static_cast<UISpeedUpManager*>(MergeViews::speedUp.Get());
+    auto* shop = static_cast<UIDiamondManager*>(MergeViews::diamondShop.Get());
+    ASSERT_TRUE(offline && speedUp && shop);
+
+    struct Panel {
+        const char* name;
+        std::function<GameObject*()> open;
+        std::function<void()> close;
+    };
+    const std::vector<Panel> panels = {
+        {"hud", [&] { return hud->gameObject(); }, [] {}},
+        {"offline",
+         [&] {
+             PlayerData::hadTimeOnline = true;
+             PlayerData::_LastTimeOnline = "01/01/2000 00:00:00";
+             if (OfflineManager* m = OfflineManager::Instance()) m->EnableOfflineProfit(923.23, 5);
+             return offline->_TransformBonusHud;
+         },
+         [&] { offline->Close(); }},
+        {"speedup",
+         [&] {
+             hud->OpenSpeedUp();
+             return speedUp->_TransformSpeedUpHud;
+         },
+         [&] { speedUp->Close(); }},
+        {"diamonds",
+         [&] {
+             hud->OpenDiamondsShop();
+             return shop->_TransformDiamondHud;
+         },
+         [&] { shop->Close(); }},
+        {"coin header",
+         [&] {
+             hud->EnableHudCoins();
+             return hud->_TransformHubCoin->gameObject();
+         },
+         [&] { hud->EnableHudLevel(); }},
+    };
+    for (const char* size : {"720x1280", "720x1560", "960x1280", "1280x720"}) {
+        int w = 0, h = 0;
+        std::sscanf(size, "%dx%d", &w, &h);
+        Screen::SetSize(w, h);
+        for (const std::string& language : ApplicationLanguage::GetSupportLanguage()) {
+            ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(language)) << language;
+            engine->RunFrames(2);
+            for (const Panel& panel : panels) {
+                GameObject* root = panel.open();
+                ASSERT_NE(root, nullptr) << panel.name;
+                for (const std::string& misfit : Misfits(root))
+                    ADD_FAILURE() << size << " " << language << " " << panel.name << ": " << misfit;
+                panel.close();
+                engine->RunFrames(1);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace meadow

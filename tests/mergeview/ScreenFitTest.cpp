@@ -1,0 +1,94 @@
+// The merge world on every screen: the layout file a designer edits is
+// checked field by field, and at any aspect the camera keeps the whole field
+// (patches, an animal's height, the trash) on the screen and clear of the
+// HUD, filling the width on tall screens and the height on wide ones.
+#include <algorithm>
+#include <string>
+
+#include "merge/FieldCamera.h"
+#include "merge/MergeLayout.h"
+#include "mergeview/MergeViewFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/storage/Resources.h"
+
+namespace meadow {
+namespace {
+
+class ScreenFitTest : public MergeViewFixture {
+protected:
+    void TearDown() override {
+        Screen::SetSize(0, 0);
+        MergeViewFixture::TearDown();
+    }
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(ScreenFitTest, TheLayoutFileIsCheckedFieldByField) {
+    std::string shipped;
+    ASSERT_TRUE(Resources::LoadText(MergeLayout::File, shipped));
+    EXPECT_TRUE(MergeLayout::CheckText(shipped).empty());
+    struct Case {
+        std::string text;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {Replaced(shipped, "\"quickBuy\"", "\"quickbuy\""), "merge/layout.json: hud.quickBuy: missing"},
+        {Replaced(shipped, "\"anchor\": \"top\"", "\"anchor\": \"middle\""), "hud.coins.anchor: not one of"},
+        {Replaced(shipped, "[-2.75, 4.45],", ""), "field.points: needs 15 points, has 14"},
+        {Replaced(shipped, "\"fieldOfView\": 43", "\"fieldOfView\": \"wide\""), "camera.fieldOfView: not a number"},
+        {Replaced(shipped, "\"size\": 1.3", "\"size\": -1"), "meadow.trees[1].size: out of range"},
+        {"[1, 2]", "file: not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> problems = MergeLayout::CheckText(c.text);
+        bool named = std::any_of(problems.begin(), problems.end(),
+                                 [&](const std::string& p) { return p.find(c.problem) != std::string::npos; });
+        EXPECT_TRUE(named) << "expected \"" << c.problem << "\", got " << (problems.empty() ? "none" : problems[0]);
+    }
+}
+
+TEST_F(ScreenFitTest, TheWholeFieldStaysOnTheScreenClearOfTheHudAtEveryAspect) {
+    struct Case {
+        int width, height;
+        float minWidthShare, minHeightShare;  // of the screen the field spans at least
+    };
+    const Case cases[] = {
+        {720, 1280, 0.85f, 0.4f},   // 9:16
+        {1080, 2340, 0.85f, 0.3f},  // 9:19.5: by the width
+        {960, 1280, 0.6f, 0.5f},    // 3:4
+        {1280, 720, 0.3f, 0.7f},    // 16:9: by the height
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        engine = std::make_unique<Engine>();
+        LoadScene();
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        auto* fit = camera->gameObject()->GetComponent<FieldCamera>();
+        ASSERT_NE(fit, nullptr);
+        EXPECT_TRUE(fit->FieldInViewAndClear());
+        float x0 = 1, x1 = 0, y0 = 1, y1 = 0;
+        for (const Vector3& p : fit->keepInView) {
+            Vector3 v = camera->WorldToViewportPoint(p);
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+        EXPECT_GE(x1 - x0, c.minWidthShare);
+        EXPECT_GE(y1 - y0, c.minHeightShare);
+        // A change of window size fits the view again.
+        Screen::SetSize(c.height, c.width);
+        engine->RunFrames(1);
+        EXPECT_TRUE(fit->FieldInViewAndClear()) << "turned";
+    }
+}
+
+}  // namespace
+}  // namespace meadow
