@@ -1,5 +1,5 @@
 #pragma once
-// AudioEnums: the sound and music ids every Part plays by.
+// AudioEnums: the sound and music ids the whole game plays by.
 #include <array>
 #include <string_view>
 
