@@ -20,6 +20,7 @@
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -52,6 +53,18 @@ JumpAutoPlayer::~JumpAutoPlayer() {
         if (Engine* e = Engine::Current()) e->RemoveSystem(_hook.get());
 }
 
+JumpAutoPlayer* JumpAutoPlayer::AttachVisit() {
+    GameObject* go = GameObject::Create("JumpVisitPlayer");
+    GameObject::DontDestroyOnLoad(go);
+    // Woken only once it knows it is a visit.
+    go->SetActive(false);
+    auto* player = go->AddComponent<JumpAutoPlayer>();
+    player->visit = true;
+    player->output = [](const std::string& line) { Log::Info("[JumpAutoPlayer] " + line); };
+    go->SetActive(true);
+    return player;
+}
+
 void JumpAutoPlayer::Awake() {
     if (!output)
         output = [](const std::string& line) {
@@ -61,11 +74,12 @@ void JumpAutoPlayer::Awake() {
     _rng.Seed(JumpRandom::SeedFromGame());
     _hook = std::make_unique<FrameHook>(this);
     // Videos are watched at once and may follow each other (no real-time cool-down).
-    if (AdKit* kit = AdKit::Get()) kit->houseVideo().cooldownSeconds = 0;
+    if (AdKit* kit = AdKit::Get(); kit && !visit) kit->houseVideo().cooldownSeconds = 0;
 }
 
 void JumpAutoPlayer::OnEnable() {
     if (Engine* e = Engine::Current()) {
+        if (visit && _meadowFrame <= 0) _meadowFrame = e->headlessFrameTime;
         e->AddSystem(_hook.get());
         e->headlessFrameTime = idleFrame;
     }
@@ -131,6 +145,16 @@ void JumpAutoPlayer::Think() {
     }
     Scene* scene = e ? e->activeScene() : nullptr;
     if (!scene) return;
+    if (visit && scene->name() == "Scene-Dev") {
+        // On the way out nothing is pressed; back from the run the visit is over.
+        if (_sawRun) {
+            _finished = true;
+            if (_pressing) Input::InjectPointerUp(Input::mousePosition());
+            e->headlessFrameTime = _meadowFrame;
+            GameObject::Destroy(gameObject());
+        }
+        return;
+    }
     // Back in the meadow after a run: the next run starts once it has loaded.
     if (scene->name() == "Scene-Dev") {
         if (scene != _scene) {
@@ -151,6 +175,7 @@ void JumpAutoPlayer::Think() {
     }
     if (scene != _scene) {
         _scene = scene;
+        _sawRun = true;
         _runOpen = true;
         _runEnded = false;
         _revived = false;

@@ -41,6 +41,12 @@ public:
     std::vector<RunResult> results;
 
     static JumpAutoPlayer* Attach(double seconds);
+    // A visit from the meadow's built-in player: it plays the one run of the
+    // challenge being entered, sends its line to the log, and once back in the
+    // meadow restores the meadow's frame length and removes itself. The video
+    // cool-down is left as it is.
+    static JumpAutoPlayer* AttachVisit();
+    bool visit = false;
     // The press (seconds) that carries a jumper with the default clamps over `distance`.
     static float PressForDistance(float distance);
     static std::string Line(const RunResult& r);
@@ -69,6 +75,8 @@ private:
     int _runs = 0;
     const void* _scene = nullptr;
     double _nextRunAt = 0;
+    float _meadowFrame = 0;
+    bool _sawRun = false;
 };
 
 }  // namespace meadow

@@ -12,6 +12,7 @@
 #include "core/Helper.h"
 #include "core/PlayerData.h"
 #include "merge/AnimalBehavior.h"
+#include "merge/ChallengeTrips.h"
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
 #include "merge/EquipmentManager.h"
@@ -180,6 +181,7 @@ void AutoPlayer::Think() {
         return;
     }
     if (HandleTutorial(now)) return;
+    if (ChallengeTrips::Step(now)) return;
     for (auto& step : panelSteps)
         if (step && step(now)) return;
     if (HandlePanels()) return;

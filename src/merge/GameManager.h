@@ -88,6 +88,17 @@ public:
     void FxDisplayGold(Vector3 position, double value, int unit);
     void ShakeCoins();
 
+    // The doors to the challenges (the HUD's fold-out). A locked door shows the
+    // lock alert and stays. The endless door opens from jump stage 15 and spends
+    // one of the day's runs; with none left today it opens the extra-run offer
+    // instead (MergeHooks::openAddEndless). A departure fades out, then saves the
+    // field, marks the visit ("Quit" = 1), spends the endless run, writes
+    // "JumpMode" and loads the challenge; a second tap meanwhile does nothing.
+    void OpenLimited();
+    void OpenInfinite();
+    void OpenFlipJump();
+    bool IsLeaving() const { return _leaving; }
+
     // Scene start payouts: the challenge winnings, then offline profit on a cold start.
     void LoadRevenueOffline();
     void AddRacingCoin();
@@ -140,12 +151,14 @@ private:
     bool PayCoinKeys(const std::string& valueKey, const std::string& unitKey, bool logEndless);
     Vector3 HudCoins() const;
     Vector3 HudDiamonds() const;
+    void LeaveFor(const std::string& scene, int jumpMode, bool endless);
 
     Ref<GameObject> mergeDrag;
     Ref<GameObject> mergeTarget;
     int _mergeDragLevel = 0;
     int _mergeTargetLevel = 0;
     bool _superMergeOpen = false;
+    bool _leaving = false;
     EventSubscription _interactSub;
 };
 

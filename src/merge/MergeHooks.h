@@ -46,6 +46,8 @@ struct MergeHooks {
     // whole amount of the exchange currency (true when exchanged).
     static inline std::function<bool(int recordIndex)> buyAbility;
     static inline std::function<bool(int amount)> exchangeCoca;
+    // The extra endless-run offer, opened when the day's runs are used up (false when absent).
+    static inline std::function<bool()> openAddEndless;
     // The interstitial placement (the game shows no interstitial, so it displays nothing).
     static inline std::function<void()> showInterstitial;
 
@@ -79,6 +81,7 @@ struct MergeHooks {
         buyAbility = nullptr;
         exchangeCoca = nullptr;
         showInterstitial = nullptr;
+        openAddEndless = nullptr;
     }
 };
 

@@ -356,41 +356,20 @@ void UIGameManager::ToggleChallengeBtn() {
     }
 }
 
-// The departures belong to GameManager; until it has them, the locks are shown here.
+// The doors' rules and departures are GameManager's.
 void UIGameManager::OpenLimited() {
     if (!PanelTap()) return;
-    Log::Info("[UIGameManager] the jump challenge is not connected to this scene yet");
+    if (GameManager* game = GameManager::Instance()) game->OpenLimited();
 }
 
 void UIGameManager::OpenInfinite() {
     if (!PanelTap()) return;
-    if (PlayerData::curLevel < Global::endlessUnlockLevel) {
-        if (ApplicationManager* app = ApplicationManager::Instance()) app->AlertNoEnoughUnlockLevel();
-        return;
-    }
-    Log::Info("[UIGameManager] the endless jump is not connected to this scene yet");
+    if (GameManager* game = GameManager::Instance()) game->OpenInfinite();
 }
 
 void UIGameManager::OpenFlipJump() {
     if (!PanelTap()) return;
-    if (PlayerData::LastLevelUnlocked < Global::unlockFlipModeLevel) {
-        if (ApplicationManager* app = ApplicationManager::Instance()) app->AlertNoEnoughUnlockLevel();
-        return;
-    }
-    if (_leaving) return;
-    _leaving = true;
-    // The departure: the field saved, the visit marked, then the bottle-flip scene.
-    auto leave = [] {
-        PlayerData::SaveAnimalData();
-        PlayerData::Save<int>("Quit", 1);
-        PlayerData::Save<int>("JumpMode", 1);
-        if (Engine* engine = Engine::Current())
-            engine->LoadScene(std::string(SceneEnums::GetSceneString(SceneEnums::SceneID::FlipJump)));
-    };
-    if (FadeInOut* fade = FadeInOut::Instance())
-        fade->FadeOut(leave);
-    else
-        leave();
+    if (GameManager* game = GameManager::Instance()) game->OpenFlipJump();
 }
 
 }  // namespace meadow

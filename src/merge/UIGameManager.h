@@ -107,7 +107,6 @@ public:
     Text* t_EndlessCount = nullptr;
     Text* _text_FlipMode = nullptr;
     Text* _text_FlipLevel = nullptr;
-    bool _leaving = false;  // a departure for a challenge is under way
     GameObject* ChallengeBtn = nullptr;
 
     // Further parts of this layout.

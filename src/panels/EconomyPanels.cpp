@@ -1,6 +1,7 @@
 #include "panels/EconomyPanels.h"
 
 #include "core/UILanguageManager.h"
+#include "panels/AddEndlessUIManager.h"
 #include "panels/UICocaManager.h"
 #include "panels/UIEquipmentManager.h"
 #include "panels/UISettingManager.h"
@@ -22,6 +23,7 @@ void EconomyPanels::Build(GameObject* hudCanvas) {
     UISettingManager::Build(root);
     UIUnlockManager::Build(root);
     UISuperMergeManager::Build(root);
+    AddEndlessUIManager::Build(root);
     if (!UILanguageManager::Instance()) UILanguageManager::Build(root);
     if (hudCanvas) UIEquipmentManager::Build(hudCanvas);
 }

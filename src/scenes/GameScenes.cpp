@@ -28,6 +28,7 @@
 #include "jump/JumpAutoPlayer.h"
 #include "scenes/MergeScene.h"
 #include "merge/AutoPlayer.h"
+#include "merge/ChallengeTrips.h"
 #include "FlipJump/FlipAutoPlayer.h"
 #include "scenes/SceneKit.h"
 
@@ -86,8 +87,11 @@ bool GameScenes::Start(Engine& engine, const StartOptions& options) {
             FlipAutoPlayer::Attach(*options.autoplay);
         else if (first == "JumpJump")
             JumpAutoPlayer::Attach(*options.autoplay);
-        else
+        else {
             AutoPlayer::Attach(*options.autoplay);
+            // Now and then the meadow's player takes the jump challenge; its own player plays the run.
+            ChallengeTrips::playVisit = [] { JumpAutoPlayer::AttachVisit(); };
+        }
     }
     return true;
 }

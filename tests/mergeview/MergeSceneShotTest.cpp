@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "merge/GameManager.h"
 #include "merge/OfflineManager.h"
+#include "core/PlayerData.h"
 #include "merge/PointManager.h"
 #include "merge/UIGameManager.h"
 
@@ -66,6 +67,15 @@ void MergeSceneShotTest::Shoot(int width, int height) {
     PlayerData::Level = 12;
     if (const char* panel = std::getenv("MEADOW_MERGEVIEW_PANEL"); panel && std::string(panel) == "merge")
         PlayerData::animalData.l_animalData = {2, 6, 6, 9, 12, 14};
+    // MEADOW_MERGEVIEW_PANEL=payout: back from a challenge with winnings, drawn while they fly in.
+    if (const char* panel = std::getenv("MEADOW_MERGEVIEW_PANEL"); panel && std::string(panel) == "payout") {
+        PlayerData::Save<int>("JumpRewardx3", 6);
+        PlayerData::Save<float>("EndlessCoins", 12.5f);
+        PlayerData::Save<int>("EndlessCoinUnits", 1);
+    }
+    // MEADOW_MERGEVIEW_LANG=<code> draws the texts of another language.
+    if (const char* lang = std::getenv("MEADOW_MERGEVIEW_LANG"); lang && *lang)
+        PlayerData::DefaultLanguage = lang;
     std::shared_ptr<Texture> frame;
     auto open = [&] {
         if (const char* panel = std::getenv("MEADOW_MERGEVIEW_PANEL")) {
@@ -75,6 +85,12 @@ void MergeSceneShotTest::Shoot(int width, int height) {
             if (p == "speedup") hud->OpenSpeedUp();
             if (p == "diamonds") hud->OpenDiamondsShop();
             if (p == "challenge") hud->ToggleChallengeBtn();
+            if (p == "endless") {
+                PlayerData::curLevel = 15;
+                PlayerData::endlessCount = 0;
+                hud->ToggleChallengeBtn();
+                hud->OpenInfinite();
+            }
             if (p == "merge") {
                 PointManager* points = PointManager::Instance();
                 ASSERT_NE(points, nullptr);
@@ -98,8 +114,8 @@ void MergeSceneShotTest::Shoot(int width, int height) {
         LoadScene();
         const char* at = std::getenv("MEADOW_MERGEVIEW_AT");
         float until = at ? float(std::atof(at)) : 3.0f;
-        // MEADOW_MERGEVIEW_PANEL opens a panel (speedup, diamonds, offline, challenge) or merges two
-        // animals (merge) a moment before the picture.
+        // MEADOW_MERGEVIEW_PANEL opens a panel (speedup, diamonds, offline, challenge, endless: the
+        // extra-run offer) or merges two animals (merge) a moment before the picture.
         while (Time::time() < until - 0.3f) engine->Frame(1.0f / 60.0f);
         open();
         while (Time::time() < until) engine->Frame(1.0f / 60.0f);
