@@ -10,10 +10,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/MessageManager.h"
 #include "core/PlayerData.h"
+#include "core/SaveKeeper.h"
 #include "core/DateTime.h"
 #include "core/XmlUtil.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -227,8 +231,8 @@ TEST_F(MomentTest, AKillAtAnyMomentLeavesBalancesCountsAndFieldOfOneMoment) {
 }
 
 // The disk fills up (a file size limit stands in): moments fail whole, the
-// player is told once, play goes on, and once there is room the next moment
-// stores everything.
+// player is told once (a log line and a toast), play goes on, and once there is
+// room the next moment stores everything.
 TEST_F(MomentTest, AFullDiskFailsWholeMomentsAndTheNextOneCatchesUp) {
     PlayerData::Tick(now);
     PlayerPrefs::Close();
@@ -248,6 +252,19 @@ TEST_F(MomentTest, AFullDiskFailsWholeMomentsAndTheNextOneCatchesUp) {
             PlayerData::Tick(now + (i + 1));
         }
         bool failing = PlayerData::SaveFailing();
+        // The keeper tells the player once, with a toast, and play goes on.
+        bool toldOnce = false;
+        {
+            Engine engine;
+            auto* toast = GameObject::Create("Toast")->AddComponent<MessageManager>();
+            SaveKeeper keeper;
+            keeper.OnFrameEnd();
+            bool told = !toast->currentText().empty();
+            toast->ShowMessage("other");
+            keeper.OnFrameEnd();
+            toldOnce = told && toast->currentText() == "other";
+        }
+        failing = failing && toldOnce;
         int lines = 0;
         for (const auto& line : log.Lines()) lines += line.text.find("the save cannot be written") != std::string::npos;
         rlimit room{RLIM_INFINITY, RLIM_INFINITY};
