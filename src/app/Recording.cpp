@@ -231,7 +231,13 @@ bool Recording::Read(const std::string& path, Recording& out, std::string& error
 
     ++lineNo;
     if (!std::getline(in, line)) return fail("the header is missing");
-    Json header = Json::parse(line, nullptr, false);
+    Json header;
+    try {
+        // Without exceptions the parser still throws on a number out of range ("1e999").
+        header = Json::parse(line, nullptr, false);
+    } catch (const std::exception&) {
+        header = Json::value_t::discarded;
+    }
     if (header.is_discarded() || !header.is_object()) return fail("the header is not JSON");
     try {
         out.build = header.at("build").get<std::string>();

@@ -112,6 +112,7 @@ TEST_F(RecordingFileTest, DamagedFilesAreRefusedWithOneLine) {
         {"no header", "meadow-recording 1\n", "header is missing"},
         {"bad json", "meadow-recording 1\n{\"build\":\n", "not JSON"},
         {"missing field", "meadow-recording 1\n{\"build\":\"b\"}\n", "lacks a field"},
+        {"huge number", "meadow-recording 1\n{\"seed\":1e999}\n", "not JSON"},
         {"bad frame", header + "f banana\n", "bad frame line"},
         {"huge dt", header + "f 1e30\n", "bad frame line"},
         {"nan dt", header + "f nan\n", "bad frame line"},
