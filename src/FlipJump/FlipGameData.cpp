@@ -7,6 +7,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/JsonRead.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace meadow {
@@ -295,8 +296,8 @@ std::string FlipGameData::ToJson() const {
 }
 
 std::unique_ptr<FlipGameData> FlipGameData::FromJson(const std::string& text, std::string& error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (!JsonRead::Parse(text, j) || !j.is_object()) {
         error = "not a JSON object";
         return nullptr;
     }
@@ -312,11 +313,7 @@ std::unique_ptr<FlipGameData> FlipGameData::FromJson(const std::string& text, st
     auto readInt = [&](const char* key, int& out) {
         auto it = j.find(key);
         if (it == j.end()) return true;
-        if (!it->is_number_integer()) return false;
-        int64_t v = it->get<int64_t>();
-        if (v < INT_MIN || v > INT_MAX) return false;
-        out = int(v);
-        return true;
+        return JsonRead::Whole(*it, INT_MIN, INT_MAX, out);
     };
     bool ok = readBool("isDailyUpdateNeeded", record->isDailyUpdateNeeded) &&
               readInt("OfflineLevel", record->OfflineLevel) && readBool("vibroIsOn", record->vibroIsOn) &&
@@ -352,13 +349,13 @@ std::unique_ptr<FlipGameData> FlipGameData::FromJson(const std::string& text, st
             if (!e.is_object()) continue;
             BottleStateData s;
             auto t = e.find("bottleType");
-            if (t == e.end() || !t->is_number_integer()) continue;
-            int64_t tv = t->get<int64_t>();
-            if (tv < INT_MIN || tv > INT_MAX) continue;
-            s.bottleType = EBottleType(int(tv));
+            int type = 0;
+            if (t == e.end() || !JsonRead::Whole(*t, INT_MIN, INT_MAX, type)) continue;
+            s.bottleType = EBottleType(type);
             if (auto u = e.find("isUnlocked"); u != e.end() && u->is_boolean()) s.isUnlocked = u->get<bool>();
             if (auto a = e.find("adsShowed"); a != e.end() && a->is_number_integer())
-                s.adsShowed = int(std::clamp<int64_t>(a->get<int64_t>(), 0, INT_MAX));
+                s.adsShowed = a->is_number_unsigned() ? int(std::min<uint64_t>(a->get<uint64_t>(), INT_MAX))
+                                                      : int(std::clamp<int64_t>(a->get<int64_t>(), 0, INT_MAX));
             // One entry per type; the first one stays.
             if (record->GetBottleStateData(s.bottleType)) continue;
             if (record->bottlesStates.size() >= MaxBottleStates) {

@@ -7,23 +7,23 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/storage/JsonRead.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
 namespace {
 
 bool ParseLine(const std::string& line, RandomLevel& out) {
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
+    nlohmann::json j;
+    if (!JsonRead::Parse(line, j) || !j.is_object()) return false;
     out.roomsIndexes.clear();
     auto it = j.find("roomsIndexes");
     if (it == j.end() || it->is_null()) return true;  // a missing member keeps the empty list
     if (!it->is_array()) return false;
     for (const auto& v : *it) {
-        if (!v.is_number_integer()) return false;
-        int64_t n = v.get<int64_t>();
-        if (n < INT_MIN || n > INT_MAX) return false;
-        out.roomsIndexes.push_back(int(n));
+        int n = 0;
+        if (!JsonRead::Whole(v, INT_MIN, INT_MAX, n)) return false;
+        out.roomsIndexes.push_back(n);
     }
     return true;
 }

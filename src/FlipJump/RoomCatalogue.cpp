@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/JsonRead.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
@@ -79,10 +80,7 @@ public:
             return false;
         if (p.w <= 0 || p.h < 0) return Fail(where, "\"w\" must be above 0 and \"h\" not below 0");
         if (auto c = j.find("color"); c != j.end()) {
-            if (!c->is_string() || c->get<std::string>().size() != 7 || c->get<std::string>()[0] != '#')
-                return Fail(where, "\"color\" is a text like \"#a0b0c0\"");
-            unsigned v = unsigned(std::stoul(c->get<std::string>().substr(1), nullptr, 16));
-            p.color = Color::Bytes(int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255));
+            if (!JsonRead::HexColor(*c, p.color)) return Fail(where, "\"color\" is a text like \"#a0b0c0\"");
             p.hasColor = true;
         }
         if (p.kind == RoomPart::Kind::Mover && !(p.maxY > p.minY && p.timeAnim > 0))
@@ -190,9 +188,9 @@ const RoomTemplate* RoomCatalogue::FindRoom(const std::string& name) const {
 }
 
 bool RoomCatalogue::Parse(const std::string& text, RoomCatalogue& out, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
+    Json j;
     Reader rd;
-    if (j.is_discarded() || !j.is_object()) {
+    if (!JsonRead::Parse(text, j) || !j.is_object()) {
         error = "not a JSON object";
         return false;
     }

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/JsonRead.h"
 
 namespace meadow {
 namespace {
@@ -106,8 +109,9 @@ bool PrefsFromJson(const Json& list, std::vector<PrefsEntry>& prefs, std::string
         e.key = item[0].get<std::string>();
         const std::string type = item[1].get<std::string>();
         if (type == "i" && item[2].is_number_integer()) {
-            const auto v = item[2].get<std::int64_t>();
-            if (v < INT32_MIN || v > INT32_MAX) return error = "saved preference " + e.key.substr(0, 40) + " is out of range", false;
+            std::int64_t v = 0;
+            if (!JsonRead::Whole(item[2], INT32_MIN, INT32_MAX, v))
+                return error = "saved preference " + e.key.substr(0, 40) + " is out of range", false;
             e.type = PrefsEntry::Type::Int;
             e.intValue = int(v);
         } else if (type == "f" && item[2].is_string()) {
@@ -232,21 +236,21 @@ bool Recording::Read(const std::string& path, Recording& out, std::string& error
     ++lineNo;
     if (!std::getline(in, line)) return fail("the header is missing");
     Json header;
-    try {
-        // Without exceptions the parser still throws on a number out of range ("1e999").
-        header = Json::parse(line, nullptr, false);
-    } catch (const std::exception&) {
-        header = Json::value_t::discarded;
-    }
-    if (header.is_discarded() || !header.is_object()) return fail("the header is not JSON");
+    if (!JsonRead::Parse(line, header) || !header.is_object()) return fail("the header is not JSON");
+    // A whole number its member cannot hold is of the wrong type: 2^32 + 16 is no width of 16.
+    auto whole = [&](const char* key, std::int64_t min, std::int64_t max) {
+        std::int64_t v = 0;
+        if (!JsonRead::Whole(header.at(key), min, max, v)) throw std::out_of_range(key);
+        return v;
+    };
     try {
         out.build = header.at("build").get<std::string>();
         out.content = header.at("content").get<std::string>();
-        out.seed = header.at("seed").get<std::uint32_t>();
-        out.clockStartMs = header.at("clockStartMs").get<std::int64_t>();
+        out.seed = std::uint32_t(whole("seed", 0, UINT32_MAX));
+        out.clockStartMs = whole("clockStartMs", INT64_MIN, INT64_MAX);
         out.clockOffsetMinutes = header.value("clockOffset", 0);
-        out.width = header.at("width").get<int>();
-        out.height = header.at("height").get<int>();
+        out.width = int(whole("width", INT32_MIN, INT32_MAX));
+        out.height = int(whole("height", INT32_MIN, INT32_MAX));
         out.scene = header.value("scene", std::string());
         if (header.contains("autoplay")) out.autoplay = header.at("autoplay").get<double>();
         if (header.contains("args")) out.extraArgs = header.at("args").get<std::vector<std::string>>();

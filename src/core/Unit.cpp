@@ -1,5 +1,6 @@
 #include "core/Unit.h"
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/JsonRead.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
@@ -39,14 +41,8 @@ bool Unit::LoadFromFile(const std::string& path) {
 }
 
 bool Unit::LoadFromText(std::string_view json, std::string_view sourceName) {
-    // Even without exceptions the parser throws on a number past the double range ("1e999").
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(json, nullptr, false);
-    } catch (const nlohmann::json::exception&) {
-        return Fail(sourceName, "not valid JSON (a number out of range)");
-    }
-    if (root.is_discarded()) return Fail(sourceName, "not valid JSON");
+    if (!JsonRead::Parse(json, root)) return Fail(sourceName, "not valid JSON");
     if (!root.is_object()) return Fail(sourceName, "the root is not an object");
     auto list = root.find("_UnitProperties");
     if (list == root.end() || !list->is_array())
@@ -60,12 +56,13 @@ bool Unit::LoadFromText(std::string_view json, std::string_view sourceName) {
         std::string field = "_UnitProperties[" + std::to_string(i) + "]";
         if (!entry.is_object()) return Fail(sourceName, "field " + field + " is not an object");
         auto id = entry.find("Id");
-        if (id == entry.end() || !id->is_number_integer())
+        int idValue = 0;
+        if (id == entry.end() || !JsonRead::Whole(*id, INT_MIN, INT_MAX, idValue))
             return Fail(sourceName, "field " + field + ".Id is missing or not an integer");
         auto ext = entry.find("Extension");
         if (ext == entry.end() || !ext->is_string() || ext->get_ref<const std::string&>().empty())
             return Fail(sourceName, "field " + field + ".Extension is missing or not a non-empty text");
-        table.push_back({id->get<int>(), ext->get<std::string>()});
+        table.push_back({idValue, ext->get<std::string>()});
     }
     _UnitProperties = std::move(table);
     return true;

@@ -1,11 +1,13 @@
 #include "jump/BlockData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "jump/JumpRandom.h"
+#include "platform/storage/JsonRead.h"
 
 namespace meadow {
 namespace {
@@ -36,31 +38,39 @@ bool ParseShape(const std::string& s, BlockTemplate::Shape& out) {
     return false;
 }
 
-bool ParseColor(const json& j, Color& out) {
-    if (!j.is_string()) return false;
-    std::string s = j.get<std::string>();
-    if (s.size() != 7 || s[0] != '#') return false;
-    unsigned v = 0;
-    for (size_t i = 1; i < 7; ++i) {
-        char c = s[i];
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-        if (d < 0) return false;
-        v = v * 16 + unsigned(d);
-    }
-    out = Color::Bytes(int(v >> 16) & 255, int(v >> 8) & 255, int(v) & 255);
-    return true;
-}
-
 // Every problem of the document; the parsed data goes to `data` when given.
 void Parse(const json& doc, std::vector<std::string>& problems, BlockData* data, int* minBlock, int* maxBlock) {
     auto bad = [&](const std::string& where, const std::string& what) {
         problems.push_back(std::string(BlockData::File) + ": " + where + ": " + what);
     };
+    // Members read by kind: a missing one gives `fallback`; one of another kind
+    // is a problem that names it (a text of another kind reads as "", which the
+    // field's own check then names).
+    auto text = [](const json& o, const char* key, const char* fallback) {
+        std::string v = fallback;
+        if (!JsonRead::OptionalText(o, key, v)) v.clear();
+        return v;
+    };
+    auto whole = [&](const json& o, const char* key, int fallback, const std::string& where) {
+        int v = fallback;
+        if (auto it = o.find(key); it != o.end() && !JsonRead::Whole(*it, INT_MIN, INT_MAX, v))
+            bad(where, std::string("\"") + key + "\" must be a whole number");
+        return v;
+    };
+    auto number = [&](const json& o, const char* key, const std::string& where) {
+        auto it = o.find(key);
+        if (it == o.end()) return 0.0f;
+        if (!it->is_number()) {
+            bad(where, std::string("\"") + key + "\" must be a number");
+            return 0.0f;
+        }
+        return it->get<float>();
+    };
     if (!doc.is_object()) {
         bad("top", "expected an object");
         return;
     }
-    int lo = doc.value("minBlock", 10), hi = doc.value("maxBlock", 30);
+    int lo = whole(doc, "minBlock", 10, "top"), hi = whole(doc, "maxBlock", 30, "top");
     if (lo < 2 || hi < lo) bad("minBlock/maxBlock", "need 2 <= minBlock <= maxBlock");
     if (minBlock) *minBlock = lo;
     if (maxBlock) *maxBlock = hi;
@@ -80,11 +90,11 @@ void Parse(const json& doc, std::vector<std::string>& problems, BlockData* data,
             bad(where, "expected an object");
             continue;
         }
-        bt.name = t.value("name", std::string());
+        bt.name = text(t, "name", "");
         if (bt.name.empty()) bad(where, "\"name\" is required");
-        if (!ParseDifficulty(t.value("difficulty", std::string()), diff))
+        if (!ParseDifficulty(text(t, "difficulty", ""), diff))
             bad(where, "\"difficulty\" must be Easy, Normal, Hard, Hell or EndCube");
-        if (!ParseShape(t.value("shape", std::string("box")), bt.shape))
+        if (!ParseShape(text(t, "shape", "box"), bt.shape))
             bad(where, "\"shape\" must be box, round, hex, gift or stack");
         const json& size = t.contains("size") ? t["size"] : json();
         if (!size.is_array() || size.size() != 3 || !size[0].is_number() || !size[1].is_number() ||
@@ -97,8 +107,8 @@ void Parse(const json& doc, std::vector<std::string>& problems, BlockData* data,
             if (bt.size.y < 0.2f || bt.size.y > 3) bad(where, "\"size\" height must be 0.2..3");
         }
         for (auto [key, color] : {std::pair{"top", &bt.top}, {"side", &bt.side}, {"accent", &bt.accent}})
-            if (t.contains(key) && !ParseColor(t[key], *color)) bad(where, std::string("\"") + key + "\" must be #rrggbb");
-        bt.deco = t.value("deco", std::string());
+            if (t.contains(key) && !JsonRead::HexColor(t[key], *color)) bad(where, std::string("\"") + key + "\" must be #rrggbb");
+        if (!JsonRead::OptionalText(t, "deco", bt.deco)) bad(where, "\"deco\" must be a text");
         ++counts[int(diff)];
         if (data) {
             data->arr_block.push_back({diff, int(data->templates.size())});
@@ -121,12 +131,12 @@ void Parse(const json& doc, std::vector<std::string>& problems, BlockData* data,
             continue;
         }
         BlockData::DiffRange row;
-        row.blockCountRange.x = r.value("from", 0);
-        row.blockCountRange.y = r.value("to", 0);
-        row.easyRate = r.value("easy", 0.0f);
-        row.normalRate = r.value("normal", 0.0f);
-        row.hardRate = r.value("hard", 0.0f);
-        row.hellRate = r.value("hell", 0.0f);
+        row.blockCountRange.x = whole(r, "from", 0, where);
+        row.blockCountRange.y = whole(r, "to", 0, where);
+        row.easyRate = number(r, "easy", where);
+        row.normalRate = number(r, "normal", where);
+        row.hardRate = number(r, "hard", where);
+        row.hellRate = number(r, "hell", where);
         if (row.blockCountRange.y < row.blockCountRange.x) bad(where, "\"to\" must not be below \"from\"");
         if (row.blockCountRange.x < previousX) bad(where, "rows must be ordered by \"from\"");
         previousX = row.blockCountRange.x;
@@ -197,8 +207,8 @@ const BlockTemplate* BlockData::Template(int index) const {
 }
 
 bool BlockData::LoadJson(const std::string& text, std::string& error, int* minBlock, int* maxBlock) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
+    json doc;
+    if (!JsonRead::Parse(text, doc)) {
         error = std::string(File) + ": not valid JSON";
         return false;
     }
@@ -216,8 +226,8 @@ bool BlockData::LoadJson(const std::string& text, std::string& error, int* minBl
 
 std::vector<std::string> BlockData::Check(const std::string& text) {
     std::vector<std::string> problems;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return {std::string(File) + ": not valid JSON"};
+    json doc;
+    if (!JsonRead::Parse(text, doc)) return {std::string(File) + ": not valid JSON"};
     Parse(doc, problems, nullptr, nullptr, nullptr);
     return problems;
 }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/JsonRead.h"
+
 namespace meadow {
 namespace {
 
@@ -32,11 +34,7 @@ bool ReadText(const json& o, const char* key, std::string& out, size_t max) {
 bool ReadInt(const json& o, const char* key, int& out) {
     auto it = o.find(key);
     if (it == o.end() || it->is_null()) return true;
-    if (!it->is_number_integer()) return false;
-    long long v = it->get<long long>();
-    if (v < -1000000000LL || v > 1000000000LL) return false;
-    out = int(v);
-    return true;
+    return JsonRead::Whole(*it, -1000000000, 1000000000, out);
 }
 
 }  // namespace
@@ -67,8 +65,8 @@ bool RootAdsData::IsValidAid(std::string_view aid) {
 
 std::optional<RootAdsData> RootAdsData::Parse(std::string_view text) {
     if (text.size() > MaxAnswerBytes) return std::nullopt;
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+    json root;
+    if (!JsonRead::Parse(text, root) || !root.is_object()) return std::nullopt;
     auto ads = root.find("ads");
     if (ads == root.end() || !ads->is_array()) return std::nullopt;
     RootAdsData data;

@@ -165,6 +165,8 @@ TEST(UnitTable, MalformedDataIsRefusedWithTheFieldNamed) {
         {"{\"_UnitProperties\": [{\"Id\": \"1\", \"Extension\": \"K\"}]}", "_UnitProperties[0].Id"},
         {"{\"_UnitProperties\": [{\"Id\": 1, \"Extension\": \"K\"}, {\"Id\": 2}]}", "_UnitProperties[1].Extension"},
         {"{\"_UnitProperties\": [{\"Id\": 1, \"Extension\": \"\"}]}", "_UnitProperties[0].Extension"},
+        {"{\"_UnitProperties\": [{\"Id\": 1e999, \"Extension\": \"K\"}]}", "not valid JSON"},
+        {"{\"_UnitProperties\": [{\"Id\": 4294967297, \"Extension\": \"K\"}]}", "_UnitProperties[0].Id"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -7,6 +7,7 @@
 #include "scenes/MergeScene.h"
 #include "platform/ui/Text.h"
 #include "services/AsyncImageDownload.h"
+#include "services/RootAdsData.h"
 #include "services/tavix/TavixCPEAndroid.h"
 
 namespace meadow::test {
@@ -175,6 +176,7 @@ TEST_F(CrossPromoTest, HostileAnswersAreNoAnswer) {
         {"empty list text", HttpReply::Json("[]")},
         {"error text", HttpReply::Json("error")},
         {"wrong kinds", HttpReply::Json(R"({"ads":[{"aid":"a1","complete":"2","reward_value":"50"}]})")},
+        {"number out of range", HttpReply::Json(R"({"ads":[{"aid":"a1","complete":2,"reward_value":1e999}]})")},
         {"bad offer ids", HttpReply::Json(Answer({Offer("../../prefs", 2, 50), Offer(std::string(65, 'a'), 2, 50),
                                                   Offer("", 2, 50)}))},
         {"server error", HttpReply::Status(500, Answer({Offer("a1", 2, 50)}))},
@@ -197,6 +199,24 @@ TEST_F(CrossPromoTest, HostileAnswersAreNoAnswer) {
         EXPECT_EQ(PlayerData::Diamonds, 0);
     }
     EXPECT_EQ(PlayerPrefs::GetString("CPE_Completed_a1"), "");
+}
+
+// Whole numbers an offer cannot hold drop the offer; they are never read wrapped round.
+TEST(OfferListTest, NumbersOutOfRangeDropTheOffer) {
+    struct Case {
+        const char* value;
+        bool kept;
+    };
+    for (Case c : {Case{"50", true}, Case{"-7", true}, Case{"1000000001", false}, Case{"18446744073709551615", false},
+                   Case{"9223372036854775808", false}, Case{"50.5", false}, Case{"5e1", false}}) {
+        SCOPED_TRACE(c.value);
+        std::string text = std::string(R"({"ads":[{"aid":"a1","complete":2,"reward_value":)") + c.value + "}]}";
+        std::optional<RootAdsData> data = RootAdsData::Parse(text);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->GetAdsCount(), c.kept ? 1 : 0);
+        EXPECT_EQ(data->dropped, c.kept ? 0 : 1);
+    }
+    EXPECT_FALSE(RootAdsData::Parse(R"({"ads":[{"aid":"a1","reward_value":1e999}]})"));
 }
 
 TEST_F(CrossPromoTest, OfferPagesOpenOnlyForSafeLinks) {

@@ -74,7 +74,8 @@ TEST_F(FlipGameDataTest, AStoredRecordIsRepairedOnLoad) {
 }
 
 TEST_F(FlipGameDataTest, ADamagedTextIsKeptUnderTheBackupKeyAndReplaced) {
-    const char* damaged[] = {"{\"Gems\":12", "not json", "[1,2]", "{\"Gems\":\"many\"}", "{\"LastDailyActivity\":\"yesterday\"}"};
+    const char* damaged[] = {"{\"Gems\":12", "not json", "[1,2]", "{\"Gems\":\"many\"}", "{\"LastDailyActivity\":\"yesterday\"}",
+                             "{\"Gems\":1e999}", "{\"Gems\":18446744073709551615}" /* 2^64 - 1, not -1 */};
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
         FlipGameData::DropInstance();

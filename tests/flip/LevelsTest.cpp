@@ -1,6 +1,7 @@
 // The level list (reading, generating, the shipped file) and the room chain
 // WorldControl builds from it: joints, the finish, revive positions, and the
 // level a stored number plays.
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -38,6 +39,8 @@ TEST_F(RandomLevelsTest, TheReaderTakesEveryLineAsALevel) {
         {"{\"roomsIndexes\":[1,", {}, true},
         {"{\"roomsIndexes\":\"3\"}", {}, true},
         {"{\"roomsIndexes\":[1.5]}", {}, true},
+        {"{\"roomsIndexes\":[1e999]}", {}, true},
+        {"{\"roomsIndexes\":[18446744073709551615]}", {}, true},  // not -1
         {"[1,2,3]", {}, true},
     };
     std::string text;
@@ -104,6 +107,43 @@ const char* kCatalogue = R"({
  ],
  "handmade": [{"name": "h", "width": 9, "spawn": [1.2, 0.9], "finish": [8, 0.9]}]
 })";
+
+TEST(RoomCatalogueTest, ADamagedCatalogueIsRefusedWithTheField) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"("h": 0.9})", R"("h": 0.9, "color": "#zzzzzz"})", "color"},
+        {R"("h": 0.9})", R"("h": 0.9, "color": "# 12345"})", "color"},
+        {R"("h": 0.9})", R"("h": 0.9, "color": "#-12345"})", "color"},
+        {R"("x": 1.5)", R"("x": 1e999)", "not a JSON object"},
+        {R"("x": 1.5)", R"("x": "1.5")", "\"x\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = kCatalogue;
+        size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        RoomCatalogue catalogue;
+        std::string error;
+        bool ok = true;
+        ASSERT_NO_THROW(ok = RoomCatalogue::Parse(text, catalogue, error));
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    // The colour form that is meant reads.
+    std::string text = kCatalogue;
+    text.replace(text.find(R"("h": 0.9})"), 9, R"("h": 0.9, "color": "#A0b0C0"})");
+    RoomCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(RoomCatalogue::Parse(text, catalogue, error)) << error;
+    ASSERT_FALSE(catalogue.rooms.empty());
+    ASSERT_FALSE(catalogue.rooms[0].parts.empty());
+    EXPECT_EQ(catalogue.rooms[0].parts[0].color, Color::Bytes(0xa0, 0xb0, 0xc0));
+}
 
 class WorldTest : public FlipTest {
 protected:

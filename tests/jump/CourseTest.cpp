@@ -164,6 +164,32 @@ TEST(CourseTest, TheShippedCatalogueLoadsAndChecks) {
     auto problems = BlockData::Check(R"({"templates":[{"name":"a","difficulty":"Easy","size":[0.1,1,3]}],"ranges":[{"from":0,"to":3,"easy":0.5}]})");
     ASSERT_GE(problems.size(), 3u);
     EXPECT_NE(problems[0].find("size"), std::string::npos);
+
+    // A field of the wrong kind is a problem that names it, never a throw.
+    const std::string good = R"("name":"a","difficulty":"EndCube","size":[2,1,2])";
+    struct Case {
+        std::string text, field;
+    };
+    const Case cases[] = {
+        {R"({"minBlock":"ten","templates":[{)" + good + R"(}],"ranges":[{"from":0,"to":3}]})", "minBlock"},
+        {R"({"maxBlock":1e300,"templates":[{)" + good + R"(}],"ranges":[{"from":0,"to":3}]})", "maxBlock"},
+        {R"({"templates":[{"name":5,"difficulty":"EndCube","size":[2,1,2]}],"ranges":[{"from":0,"to":3}]})", "name"},
+        {R"({"templates":[{"name":"a","difficulty":4,"size":[2,1,2]}],"ranges":[{"from":0,"to":3}]})", "difficulty"},
+        {R"({"templates":[{)" + good + R"(,"shape":[]}],"ranges":[{"from":0,"to":3}]})", "shape"},
+        {R"({"templates":[{)" + good + R"(,"deco":true}],"ranges":[{"from":0,"to":3}]})", "deco"},
+        {R"({"templates":[{)" + good + R"(}],"ranges":[{"from":"0","to":3}]})", "from"},
+        {R"({"templates":[{)" + good + R"(}],"ranges":[{"from":0,"to":3,"hell":"all"}]})", "hell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> found;
+        ASSERT_NO_THROW(found = BlockData::Check(c.text));
+        ASSERT_FALSE(found.empty());
+        EXPECT_NE(found[0].find("\"" + c.field + "\""), std::string::npos) << found[0];
+        BlockData loaded;
+        std::string error;
+        EXPECT_FALSE(loaded.LoadJson(c.text, error));
+    }
 }
 
 }  // namespace

@@ -101,6 +101,15 @@ TEST_F(RecordingFileTest, AFileWrittenAsTheRunGoesMatchesTheWholeAndSurvivesACut
 TEST_F(RecordingFileTest, DamagedFilesAreRefusedWithOneLine) {
     const std::string good = Sample().Text();
     const std::string header = good.substr(0, good.find('\n', good.find('\n') + 1) + 1);
+    // The header with one member's value replaced.
+    auto with = [&](const std::string& key, const std::string& value) {
+        std::string text = header;
+        size_t at = text.find("\"" + key + "\":");
+        if (at == std::string::npos) return std::string("the sample has no ") + key;
+        at += key.size() + 3;
+        text.replace(at, text.find_first_of(",}", at) - at, value);
+        return text;
+    };
     struct Case {
         const char* name;
         std::string text;
@@ -113,6 +122,8 @@ TEST_F(RecordingFileTest, DamagedFilesAreRefusedWithOneLine) {
         {"bad json", "meadow-recording 1\n{\"build\":\n", "not JSON"},
         {"missing field", "meadow-recording 1\n{\"build\":\"b\"}\n", "lacks a field"},
         {"huge number", "meadow-recording 1\n{\"seed\":1e999}\n", "not JSON"},
+        {"width past 32 bits", with("width", "4294967312"), "wrong type"},  // not 16
+        {"seed past 32 bits", with("seed", "4294967297"), "wrong type"},        // not 1
         {"bad frame", header + "f banana\n", "bad frame line"},
         {"huge dt", header + "f 1e30\n", "bad frame line"},
         {"nan dt", header + "f nan\n", "bad frame line"},

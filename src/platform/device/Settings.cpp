@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/JsonRead.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
@@ -48,14 +49,8 @@ void Flatten(const nlohmann::json& node, const std::string& prefix,
 // Parse errors name the file and the byte offset only: the text around the
 // error may be a key.
 void ReadInto(const std::string& text, const std::string& where, std::map<std::string, std::string, std::less<>>& out) {
-    // Even without exceptions the parser throws on a number past the double range ("1e999").
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text, nullptr, false);
-    } catch (const nlohmann::json::exception&) {
-        doc = nlohmann::json(nlohmann::json::value_t::discarded);
-    }
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!JsonRead::Parse(text, doc) || !doc.is_object()) {
         Log::Error("[Settings] " + where + " is not a JSON object; its values are ignored");
         return;
     }
