@@ -4,6 +4,7 @@
 // data, earning, shop and rewards keep pairs in plain variables and combine them
 // here. No call allocates; every loop is bounded, also for a zero mantissa, a
 // negative unit or a non-finite input (the latter is treated as 0 and logged).
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,17 +40,44 @@ public:
     // unit). IsSmaller(balance, price) reads "not enough".
     // Pairs already in normal form (the usual case) are compared inline.
     static bool IsEqualOrSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
-        if (IsNormal(valueBigger, unitBigger) & IsNormal(valueSmaller, unitSmaller)) [[likely]]
+        if (InUnitRange(valueBigger) & InUnitRange(valueSmaller)) [[likely]]
+            return !(Key(valueBigger, unitBigger) < Key(valueSmaller, unitSmaller));
+        if (IsNormal(valueBigger, unitBigger) & IsNormal(valueSmaller, unitSmaller))
             return (unitBigger > unitSmaller) | ((unitBigger == unitSmaller) & (valueBigger >= valueSmaller));
         return IsEqualOrSmallerSlow(valueBigger, unitBigger, valueSmaller, unitSmaller);
     }
     static bool IsSmaller(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller) {
-        if (IsNormal(valueBigger, unitBigger) & IsNormal(valueSmaller, unitSmaller)) [[likely]]
+        if (InUnitRange(valueBigger) & InUnitRange(valueSmaller)) [[likely]]
+            return Key(valueBigger, unitBigger) < Key(valueSmaller, unitSmaller);
+        if (IsNormal(valueBigger, unitBigger) & IsNormal(valueSmaller, unitSmaller))
             return (unitBigger < unitSmaller) | ((unitBigger == unitSmaller) & (valueBigger < valueSmaller));
         return IsSmallerSlow(valueBigger, unitBigger, valueSmaller, unitSmaller);
     }
     // Normal form: a mantissa below 1000, and at least 1 above unit 0 (NaN is not).
     static bool IsNormal(double value, int unit) { return (value < 1000.0) & ((value >= 1.0) | (unit <= 0)); }
+    // 1 <= value < 1000 (normal at any unit), read from the bits: positive doubles
+    // order as their bit patterns, and negatives and NaN fall outside the span.
+    static bool InUnitRange(double value) {
+        return std::bit_cast<uint64_t>(value) - kOneBits < kThousandBits - kOneBits;
+    }
+    // Pairs with both mantissas in [1, 1000) order as (unit, mantissa bits): one
+    // two-word comparison.
+#if defined(__SIZEOF_INT128__)
+    using PairKey = __int128;
+    static PairKey Key(double value, int unit) {
+        return PairKey(static_cast<unsigned __int128>(static_cast<__int128>(unit)) << 64 |
+                       std::bit_cast<uint64_t>(value));
+    }
+#else
+    struct PairKey {
+        int unit;
+        uint64_t bits;
+        bool operator<(const PairKey& o) const { return (unit < o.unit) | ((unit == o.unit) & (bits < o.bits)); }
+    };
+    static PairKey Key(double value, int unit) { return {unit, std::bit_cast<uint64_t>(value)}; }
+#endif
+    static constexpr uint64_t kOneBits = 0x3FF0000000000000u;       // 1.0
+    static constexpr uint64_t kThousandBits = 0x408F400000000000u;  // 1000.0
     static bool IsEqualOrSmallerSlow(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
     static bool IsSmallerSlow(double valueBigger, int unitBigger, double valueSmaller, int unitSmaller);
 

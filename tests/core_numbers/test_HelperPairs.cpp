@@ -258,12 +258,38 @@ TEST(HelperCompare, TableOfComparisons) {
         {"999 against 1 K", {999, 0}, {1, 1}, true, false},
         {"0.5 M against 600 K", {0.5, 2}, {600, 1}, true, false},
         {"zero at a high unit", {0, 5}, {1, 0}, true, false},
+        {"below zero units", {2, -1}, {1, 0}, true, false},
+        {"1 against just under 1000 one unit down", {1, 4}, {999.9999999, 3}, false, true},
+        {"negative mantissa", {-5, 0}, {1, 0}, true, false},
     };
     for (const CompareCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Helper::IsSmaller(c.a.value, c.a.unit, c.b.value, c.b.unit), c.smaller);
         EXPECT_EQ(Helper::IsEqualOrSmaller(c.a.value, c.a.unit, c.b.value, c.b.unit), c.equalOrSmaller);
     }
+}
+
+// The inline comparisons agree with the normalising ones over awkward mantissas
+// (bounds, zeros, signs, infinities, NaN, subnormals) and units on both sides of 0.
+TEST(HelperCompare, InlinePathsAgreeWithNormalisedCopies) {
+    const double values[] = {0.0,      -0.0,
+                             1.0,      std::nextafter(1.0, 0.0),
+                             999.999,  std::nextafter(1000.0, 0.0),
+                             1000.0,   1000.0001,
+                             1e300,    -5.0,
+                             -1e300,   std::nan(""),
+                             HUGE_VAL, -HUGE_VAL,
+                             5e-324,   500.0,
+                             12.5};
+    const int units[] = {-3, -1, 0, 1, 2, 7};
+    for (double a : values)
+        for (int ua : units)
+            for (double b : values)
+                for (int ub : units) {
+                    SCOPED_TRACE(testing::Message() << a << "@" << ua << " vs " << b << "@" << ub);
+                    ASSERT_EQ(Helper::IsSmaller(a, ua, b, ub), Helper::IsSmallerSlow(a, ua, b, ub));
+                    ASSERT_EQ(Helper::IsEqualOrSmaller(a, ua, b, ub), Helper::IsEqualOrSmallerSlow(a, ua, b, ub));
+                }
 }
 
 }  // namespace

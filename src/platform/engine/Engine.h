@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/CachedCast.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -88,7 +89,7 @@ public:
     template <class T>
     T* GetSystem() {
         for (auto& s : _ownedSystems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = CachedCast<T>(s.get())) return t;
         auto made = std::make_unique<T>();
         T* raw = made.get();
         _ownedSystems.push_back(std::move(made));
@@ -99,7 +100,7 @@ public:
     template <class T>
     T* FindSystem() const {
         for (auto& s : _ownedSystems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = CachedCast<T>(s.get())) return t;
         return nullptr;
     }
 

@@ -7,10 +7,21 @@
 
 namespace meadow {
 
+namespace {
+// The first live component of `kind` on `go` (a look-up without a dynamic_cast:
+// buttons check their look every frame).
+template <class T>
+T* FirstOfKind(const GameObject* go, Component::Kind kind) {
+    for (auto& c : go->components())
+        if (c->IsKind(kind) && !c->IsDestroyed()) return static_cast<T*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
 bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const Transform* t = transform(); t; t = t->parent()) {
-        if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled()) {
+        if (auto* g = FirstOfKind<CanvasGroup>(t->gameObject(), KindCanvasGroup); g && g->enabled()) {
             if (!g->interactable) return false;
             if (g->ignoreParentGroups) break;
         }
@@ -20,7 +31,7 @@ bool Button::IsInteractable() const {
 
 Graphic* Button::Target() const {
     if (targetGraphic) return targetGraphic;
-    return gameObject()->GetComponent<Graphic>();
+    return FirstOfKind<Graphic>(gameObject(), KindGraphic);
 }
 
 void Button::Click() {
@@ -55,7 +66,7 @@ void Button::LateUpdate() { ApplyLook(); }
 void Button::ApplyLook() {
     bool usable = IsInteractable();
     if (Graphic* g = Target()) g->tint = !usable ? disabledTint : (_pressed ? pressedTint : Color::White());
-    if (auto* rt = gameObject()->GetComponent<RectTransform>()) rt->visualScale = _pressed && usable ? pressedScale : 1;
+    if (auto* rt = RectTransform::Of(gameObject())) rt->visualScale = _pressed && usable ? pressedScale : 1;
 }
 
 }  // namespace meadow

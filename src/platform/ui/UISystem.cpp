@@ -118,7 +118,8 @@ void UISystem::LayoutCanvas(CanvasState& state) {
     root->_canvas = canvas;
     float alpha = 1;
     bool blocks = true;
-    if (auto* group = canvas->gameObject()->GetComponent<CanvasGroup>(); group && group->enabled()) {
+    if (auto* group = FirstOfKind<CanvasGroup>(canvas->gameObject(), Component::KindCanvasGroup);
+        group && group->enabled()) {
         alpha = group->alpha;
         blocks = group->blocksRaycasts;
     }
@@ -188,7 +189,7 @@ std::vector<UISystem::Clickable> UISystem::Clickables() {
 
 PointerHandler* UISystem::Handler(const Ref<Component>& ref) const {
     Component* c = ref.Get();
-    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+    return CachedCast<PointerHandler>(c);
 }
 
 void UISystem::RoutePointer() {
@@ -209,7 +210,7 @@ void UISystem::RoutePointer() {
             // The nearest handlers on the element and its parents.
             for (Transform* t = hit->transform(); t; t = t->parent()) {
                 for (auto& comp : t->gameObject()->components()) {
-                    auto* h = dynamic_cast<PointerHandler*>(comp.get());
+                    auto* h = CachedCast<PointerHandler>(comp.get());
                     if (!h || comp->IsDestroyed() || !comp->enabled()) continue;
                     if (!_pressTarget && h->WantsPress()) _pressTarget = comp.get();
                     if (!_dragTarget && h->WantsDrag()) _dragTarget = comp.get();
