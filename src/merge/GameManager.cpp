@@ -435,13 +435,14 @@ void GameManager::AddMode3Coin() { PayCoinKeys(str_mode3Coin, str_mode3Unit, fal
 
 bool GameManager::PayCoinKeys(const std::string& valueKey, const std::string& unitKey, bool logEndless) {
     float c = PlayerData::Read<float>(valueKey, 0.0f);
-    if (!(c >= 0.0001f)) return false;
+    // Nothing due (an amount below the threshold waits); a NaN or negative amount is damage.
+    if (c >= 0.0f && c < 0.0001f) return false;
     int u = PlayerData::Read<int>(unitKey, 0);
     auto reset = [&] {
         PlayerData::Save<float>(valueKey, 0.0f);
         PlayerData::Save<int>(unitKey, 0);
     };
-    if (!std::isfinite(c) || double(c) > MaxPendingMantissa || u < 0 || u > MaxPendingUnit) {
+    if (!std::isfinite(c) || c < 0.0f || double(c) > MaxPendingMantissa || u < 0 || u > MaxPendingUnit) {
         Log::Error("[GameManager] pending coins " + valueKey + " are damaged; discarded");
         reset();
         return false;

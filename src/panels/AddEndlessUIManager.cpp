@@ -51,22 +51,22 @@ AddEndlessUIManager* AddEndlessUIManager::Build(GameObject* canvas) {
     Image* plus = PanelWidgets::Pill(card, "Times", {190, 54}, {0, 92}, Red, 26);
     view->t_times = PanelWidgets::Label(plus->gameObject(), "", 30, {176, 48}, {0, 1});
 
-    view->t_Destription = PanelWidgets::Label(card, "", 28, {520, 96}, {0, 8}, Ink, false);
+    view->t_Destription = PanelWidgets::Label(card, "", 28, {520, 104}, {0, 2}, Ink, false);
     view->t_Destription->wrap = true;
-    Image* runs = PanelWidgets::Pill(card, "Runs", {420, 46}, {0, -66}, Color::Bytes(255, 236, 210), 23);
+    Image* runs = PanelWidgets::Pill(card, "Runs", {420, 46}, {0, -86}, Color::Bytes(255, 236, 210), 23);
     view->t_runs =
         PanelWidgets::Label(runs->gameObject(), "", 24, {400, 40}, {0, 0}, Color::Bytes(190, 100, 30), false);
-    view->t_nextRuns = PanelWidgets::Label(card, "", 22, {520, 34}, {0, -110}, Color::Bytes(120, 112, 130), false);
+    view->t_nextRuns = PanelWidgets::Label(card, "", 22, {520, 34}, {0, -132}, Color::Bytes(120, 112, 130), false);
 
     Button* video = PanelWidgets::MakeButton(
-        card, "WatchAds", {250, 140}, {-135, -220}, Purple, [view] { view->AddTimeForAds(); }, 30);
+        card, "WatchAds", {250, 140}, {-135, -236}, Purple, [view] { view->AddTimeForAds(); }, 30);
     PanelWidgets::IconImage(video->gameObject(), Icon::Play, 48, {0, 34}, Color::White());
     view->t_btnFree = PanelWidgets::Label(video->gameObject(), "", 32, {230, 42}, {0, -14});
     view->t_btnWatchAds =
         PanelWidgets::Label(video->gameObject(), "", 20, {230, 28}, {0, -46}, Color::Bytes(240, 225, 255));
 
     Button* buy = PanelWidgets::MakeButton(
-        card, "Diamonds", {250, 140}, {135, -220}, Blue, [view] { view->AddTimeForDiamond(); }, 30);
+        card, "Diamonds", {250, 140}, {135, -236}, Blue, [view] { view->AddTimeForDiamond(); }, 30);
     PanelWidgets::IconImage(buy->gameObject(), Icon::Diamond, 56, {-36, 20}, DiamondBlue);
     view->t_price =
         PanelWidgets::Label(buy->gameObject(), std::to_string(AddEndlessManager::DiamondPrice), 44, {90, 56}, {34, 20});

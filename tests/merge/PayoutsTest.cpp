@@ -99,5 +99,45 @@ TEST_F(PayoutsTest, TinyDamagedOrTamperedWinningsAreNotPaid) {
     }
 }
 
+// Every pending coin pair is read with bounds: a damaged pair is discarded
+// and cleared, a sound one is paid and cleared, whoever wrote it.
+TEST_F(PayoutsTest, EveryPendingCoinPairIsBoundedAndClearedOnce) {
+    struct Case {
+        const char* valueKey;
+        const char* unitKey;
+        float value;
+        int unit;
+        double wantCoins;
+    };
+    const Case cases[] = {
+        {"Key_flipRewardCoins", "Key_flipRewardCoinsUnit", NAN, 0, 0},
+        {"Key_flipRewardCoins", "Key_flipRewardCoinsUnit", 250.0f, 201, 0},
+        {"RacingCoin", "RacingUnit", 2e6f, 0, 0},
+        {"RacingCoin", "RacingUnit", 3.0f, 1, 3000},
+        {"Mode3Coin", "Mode3Unit", 5.0f, -1, 0},
+        {"Mode3Coin", "Mode3Unit", 7.0f, 0, 7},
+        {"EndlessCoins", "EndlessCoinUnits", -4.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.valueKey) + " " + std::to_string(c.value) + "@" + std::to_string(c.unit));
+        ResetEngine();
+        PlayerData::Coins = 0;
+        PlayerData::CoinUnit = 0;
+        PlayerData::Save<int>("Key_firstVIPCoin", 1);
+        PlayerData::Save<std::string>("Key_VIPCoins", "03/14/2026 09:00:00");
+        PlayerData::Save<int>("JumpRewardx3", 0);
+        PlayerData::Save<float>(c.valueKey, c.value);
+        PlayerData::Save<int>(c.unitKey, c.unit);
+        StartWorld();
+        EXPECT_NEAR(Coins(), c.wantCoins, 1e-6);
+        // Paid or discarded, the pair is gone from the store (a NaN left there would swallow
+        // every later reward added to it).
+        EXPECT_EQ(PlayerPrefs::GetFloat(c.valueKey, -1), 0.0f);
+        EXPECT_EQ(PlayerPrefs::GetInt(c.unitKey, -1), 0);
+        Restart();
+        EXPECT_NEAR(Coins(), c.wantCoins, 1e-6);
+    }
+}
+
 }  // namespace
 }  // namespace meadow
