@@ -135,6 +135,12 @@ private:
     int _count = 0;
 };
 
+std::string Choices(const auto& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + std::string(names[i]);
+    return text;
+}
+
 // The fields of one record (a JSON object), each read with its rule. A failed
 // read adds one problem naming the field and leaves the output unchanged.
 class RecordReader {
@@ -219,12 +225,28 @@ public:
         return true;
     }
 
+    // The name of an icon the reward views know.
+    bool Icon(std::string& out) {
+        return Name(
+            "icon", Choices(RewardIcon::KnownIcons),
+            [](const std::string& name, std::string& icon) {
+                if (!RewardIcon::IsKnownIcon(name)) return false;
+                icon = name;
+                return true;
+            },
+            out);
+    }
+
+    // Warns of the record's members that are not among `known` (see WarnUnknown).
+    void Known(std::initializer_list<const char*> known) { _file.WarnUnknown(_object, _where, known); }
+
     bool Fail(const std::string& key, const std::string& what) {
         _file.Add(_where, Quote(_prefix + key) + " " + what);
         return false;
     }
 
     const std::string& Where() const { return _where; }
+    const json& Object() const { return _object; }
 
 private:
     const json* Find(const json& object, const std::string& key, const std::string& shown) {
@@ -245,12 +267,6 @@ private:
     const json& _object;
     std::string _prefix;
 };
-
-std::string Choices(const auto& names) {
-    std::string text;
-    for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + std::string(names[i]);
-    return text;
-}
 
 // Levels (or start hours) of a list, in file order, with the record position
 // of each; used for the duplicate and gap checks after sorting.
@@ -290,6 +306,20 @@ bool IsRecord(FileProblems& file, const json& object, const std::string& where) 
     return false;
 }
 
+// Reads every entry of a list with `read(reader, index)`, the reader naming the
+// entry "<label> <index + 1>"; an entry that is not an object is one problem
+// and is passed over.
+template <typename Read>
+void ForEachRecord(FileProblems& file, const json& list, const char* label, Read read) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& object = list[i];
+        std::string where = Entry(label, i);
+        if (!IsRecord(file, object, where)) continue;
+        RecordReader r(file, where, object);
+        read(r, i);
+    }
+}
+
 bool ReadItems(std::vector<std::string>& problems, ItemNodeGroupData& out) {
     FileProblems file(GameTables::ItemsFile, problems);
     json root;
@@ -297,10 +327,7 @@ bool ReadItems(std::vector<std::string>& problems, ItemNodeGroupData& out) {
     if (!list) return false;
     std::vector<ItemNodeData> records;
     std::vector<Keyed> keys;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("item", i))) continue;
-        RecordReader r(file, Entry("item", i), object);
+    ForEachRecord(file, *list, "item", [&](RecordReader& r, size_t i) {
         ItemNodeData d;
         bool levelOk = r.Int("level", 1, GameTables::MaxItemLevel, d.Level);
         r.Text("name", d.Name);
@@ -313,13 +340,11 @@ bool ReadItems(std::vector<std::string>& problems, ItemNodeGroupData& out) {
         int top = levelOk ? d.Level : GameTables::MaxItemLevel;
         r.Int("buyFromLevel", 1, top, d.BuyFromLevel);
         r.Int("showLevel", 1, top, d.ShowLevel);
-        if (object.is_object())
-            file.WarnUnknown(object, r.Where(),
-                             {"level", "name", "currency", "price", "priceGrowth", "profitPerSec", "cycleTime", "exp",
-                              "buyFromLevel", "showLevel"});
+        r.Known({"level", "name", "currency", "price", "priceGrowth", "profitPerSec", "cycleTime", "exp",
+                 "buyFromLevel", "showLevel"});
         if (levelOk) keys.push_back({d.Level, int(i) + 1});
         records.push_back(std::move(d));
-    }
+    });
     if (file.Count() == 0) CheckRunFromOne(file, keys, "item", "level");
     if (file.Count() > 0) return false;
     out = ItemNodeGroupData(std::move(records));
@@ -333,20 +358,16 @@ bool ReadLevels(std::vector<std::string>& problems, LevelData& out) {
     if (!list) return false;
     std::vector<LevelData::LevelProperty> entries;
     std::vector<Keyed> keys;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("entry", i))) continue;
-        RecordReader r(file, Entry("entry", i), object);
+    ForEachRecord(file, *list, "entry", [&](RecordReader& r, size_t i) {
         LevelData::LevelProperty p;
         bool levelOk = r.Int("level", 1, 1000, p.Level);
         r.Int("levelUpExp", 0, GameTables::MaxLevelUpExp, p.LevelUpExp);
         r.Int("maxItem", 1, GameTables::MaxFieldItems, p.MaxItem);
         r.Int("maxItemInPlay", 1, GameTables::MaxFieldItems, p.MaxItemInPlay);
-        if (object.is_object())
-            file.WarnUnknown(object, r.Where(), {"level", "levelUpExp", "maxItem", "maxItemInPlay"});
+        r.Known({"level", "levelUpExp", "maxItem", "maxItemInPlay"});
         if (levelOk) keys.push_back({p.Level, int(i) + 1});
         entries.push_back(p);
-    }
+    });
     if (file.Count() == 0) CheckRunFromOne(file, keys, "entry", "level");
     if (file.Count() == 0) {
         // Only the last level may need no experience (the bar shows "MAX" there).
@@ -369,17 +390,14 @@ bool ReadOffline(std::vector<std::string>& problems, OfflineData& out) {
     const json* list = file.ReadList(root, "brackets");
     if (!list) return false;
     std::vector<OfflineData::OfflineProperty> brackets;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("bracket", i))) continue;
-        RecordReader r(file, Entry("bracket", i), object);
+    ForEachRecord(file, *list, "bracket", [&](RecordReader& r, size_t i) {
         OfflineData::OfflineProperty p;
         bool minOk = r.Int("minHours", 0, 167, p.Min_Time);
         r.Int("maxHours", minOk ? p.Min_Time + 1 : 1, 168, p.Max_time);
         r.Int("percentProfit", 0, 100, p.PercentProfit);
-        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"minHours", "maxHours", "percentProfit"});
+        r.Known({"minHours", "maxHours", "percentProfit"});
         brackets.push_back(p);
-    }
+    });
     // By start: from 0 hours, each bracket starting where the previous one
     // ended (or one hour later), paying no smaller a share, since the share
     // applies to the whole absence and a smaller one would pay less for more.
@@ -415,10 +433,7 @@ bool ReadRandomReward(std::vector<std::string>& problems, const char* fileName, 
     if (!list) return false;
     std::vector<RandomReward::RandomRewardProperty> entries;
     std::vector<Keyed> keys;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("entry", i))) continue;
-        RecordReader r(file, Entry("entry", i), object);
+    ForEachRecord(file, *list, "entry", [&](RecordReader& r, size_t i) {
         RandomReward::RandomRewardProperty p;
         bool levelOk = r.Int("playerLevel", 1, 1000, p.Level);
         if (const json* weights = r.List("weights")) {
@@ -437,10 +452,10 @@ bool ReadRandomReward(std::vector<std::string>& problems, const char* fileName, 
             }
             if (weightsOk && total <= 0) r.Fail("weights", "must have a total weight above 0");
         }
-        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"playerLevel", "weights"});
+        r.Known({"playerLevel", "weights"});
         if (levelOk) keys.push_back({p.Level, int(i) + 1});
         entries.push_back(std::move(p));
-    }
+    });
     if (file.Count() == 0) CheckRunFromOne(file, keys, "entry", "playerLevel");
     if (file.Count() > 0) return false;
     out = RandomReward(std::move(entries));
@@ -454,21 +469,11 @@ bool ReadRewardIcons(std::vector<std::string>& problems, RewardIcon& out) {
     if (!list) return false;
     std::vector<RewardIcon::RewardIconProperty> icons;
     std::map<RewardEnums::RewardId, size_t> seen;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("icon", i))) continue;
-        RecordReader r(file, Entry("icon", i), object);
+    ForEachRecord(file, *list, "icon", [&](RecordReader& r, size_t i) {
         RewardIcon::RewardIconProperty p;
         bool idOk = r.Name("reward", Choices(RewardEnums::RewardString), RewardEnums::TryParse, p.Id);
-        r.Name(
-            "icon", Choices(RewardIcon::KnownIcons),
-            [](const std::string& name, std::string& icon) {
-                if (!RewardIcon::IsKnownIcon(name)) return false;
-                icon = name;
-                return true;
-            },
-            p.Icon);
-        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"reward", "icon"});
+        r.Icon(p.Icon);
+        r.Known({"reward", "icon"});
         if (idOk) {
             auto [it, fresh] = seen.emplace(p.Id, i);
             if (!fresh)
@@ -476,7 +481,7 @@ bool ReadRewardIcons(std::vector<std::string>& problems, RewardIcon& out) {
                                         " appears twice (also " + Entry("icon", it->second) + ")");
         }
         icons.push_back(std::move(p));
-    }
+    });
     if (file.Count() == 0) {
         for (size_t id = 0; id < RewardEnums::RewardString.size(); ++id) {
             if (!seen.count(RewardEnums::RewardId(id))) {
@@ -500,10 +505,7 @@ bool ReadWheel(std::vector<std::string>& problems, WheelLuckyData& out) {
         file.Add("", "\"sectors\" holds " + std::to_string(list->size()) + " sectors; the wheel has room for " +
                          std::to_string(GameTables::MaxWheelSectors));
     std::vector<WheelLuckyData::WheelLuckyProperty> sectors;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("sector", i))) continue;
-        RecordReader r(file, Entry("sector", i), object);
+    ForEachRecord(file, *list, "sector", [&](RecordReader& r, size_t i) {
         WheelLuckyData::WheelLuckyProperty p;
         r.Name(
             "reward", "X5RewardCoins, Diamonds, SpeedUp, Box",
@@ -515,17 +517,10 @@ bool ReadWheel(std::vector<std::string>& problems, WheelLuckyData& out) {
         // With the wheel's draw the last sector needs a weight of 2 to be reachable.
         bool last = i + 1 == list->size();
         r.Int("weight", last ? 2 : 1, 1000000, p.Percent);
-        r.Name(
-            "icon", Choices(RewardIcon::KnownIcons),
-            [](const std::string& name, std::string& icon) {
-                if (!RewardIcon::IsKnownIcon(name)) return false;
-                icon = name;
-                return true;
-            },
-            p.Icon);
-        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"reward", "quantity", "weight", "icon"});
+        r.Icon(p.Icon);
+        r.Known({"reward", "quantity", "weight", "icon"});
         sectors.push_back(std::move(p));
-    }
+    });
     if (file.Count() > 0) return false;
     out = WheelLuckyData(std::move(sectors));
     return true;
@@ -538,26 +533,16 @@ bool ReadBonus(std::vector<std::string>& problems, BonusData& out) {
     const json* list = file.ReadList(root, "bonuses");
     if (!list) return false;
     std::vector<BonusData::BonusProperty> bonuses;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("bonus", i))) continue;
-        RecordReader r(file, Entry("bonus", i), object);
+    ForEachRecord(file, *list, "bonus", [&](RecordReader& r, size_t i) {
         BonusData::BonusProperty p;
         r.Name("bonus", "X5RewardCoins, RandomBox, FreeDiamonds", BonusEnums::TryParse, p.BonusId);
         r.Int("quantity", 1, 100000, p.quantity);
         bool last = i + 1 == list->size();
         r.Int("weight", last ? 2 : 1, 1000000, p.Percents);
-        r.Name(
-            "icon", Choices(RewardIcon::KnownIcons),
-            [](const std::string& name, std::string& icon) {
-                if (!RewardIcon::IsKnownIcon(name)) return false;
-                icon = name;
-                return true;
-            },
-            p.Icon);
-        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"bonus", "quantity", "weight", "icon"});
+        r.Icon(p.Icon);
+        r.Known({"bonus", "quantity", "weight", "icon"});
         bonuses.push_back(std::move(p));
-    }
+    });
     if (file.Count() > 0) return false;
     out = BonusData(std::move(bonuses));
     return true;
@@ -570,10 +555,7 @@ bool ReadMissions(std::vector<std::string>& problems, int maxItemLevel, MissionT
     const json* list = file.ReadList(root, "missions");
     if (!list) return false;
     MissionTables tables;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("mission", i))) continue;
-        RecordReader r(file, Entry("mission", i), object);
+    ForEachRecord(file, *list, "mission", [&](RecordReader& r, size_t i) {
         MissionData m;
         r.Name(
             "mission", "OwnItem, Merge, GetBonus",
@@ -587,7 +569,7 @@ bool ReadMissions(std::vector<std::string>& problems, int maxItemLevel, MissionT
             },
             m._MissionId);
         bool daily = false;
-        if (auto it = object.find("daily"); it != object.end()) {
+        if (auto it = r.Object().find("daily"); it != r.Object().end()) {
             if (it->is_boolean())
                 daily = it->get<bool>();
             else
@@ -629,9 +611,9 @@ bool ReadMissions(std::vector<std::string>& problems, int maxItemLevel, MissionT
             }
             if (!hasStageZero) r.Fail("stages", "must hold a stage 0 (the first one shown)");
         }
-        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"mission", "daily", "stages"});
+        r.Known({"mission", "daily", "stages"});
         (daily ? tables.DailyQuest : tables.MissionData).push_back(std::move(m));
-    }
+    });
     if (file.Count() > 0) return false;
     out = std::move(tables);
     return true;
@@ -648,10 +630,7 @@ bool ReadEquipment(std::vector<std::string>& problems, EquipmentGroupData& out) 
     std::map<int, size_t> ids;
     const std::string abilities = "IncreaseEarnCoins, DiscountBuy";
     const std::string currencies = "Diamonds, Coca, Cash, Ads";
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("level", i))) continue;
-        RecordReader r(file, Entry("level", i), object);
+    ForEachRecord(file, *list, "level", [&](RecordReader& r, size_t i) {
         EquipmentData d;
         bool idOk = r.Int("id", 1, 1000000, d.Id);
         r.Text("name", d.Name);
@@ -675,9 +654,7 @@ bool ReadEquipment(std::vector<std::string>& problems, EquipmentGroupData& out) 
         r.Float("addValue", 0, false, maxValue, d.AddValue);
         r.Amount("price", d.Price, d.PriceUnit);
         bool levelOk = r.Int("level", 1, 100, d.Level);
-        if (object.is_object())
-            file.WarnUnknown(object, r.Where(),
-                             {"id", "name", "ability", "currency", "value", "addValue", "price", "level"});
+        r.Known({"id", "name", "ability", "currency", "value", "addValue", "price", "level"});
         if (idOk) {
             auto [it, fresh] = ids.emplace(d.Id, i);
             if (!fresh)
@@ -686,7 +663,7 @@ bool ReadEquipment(std::vector<std::string>& problems, EquipmentGroupData& out) 
         }
         if (abilityOk && levelOk) levels[d.AbilityId].push_back({d.Level, int(i) + 1});
         records.push_back(std::move(d));
-    }
+    });
     if (file.Count() == 0) {
         for (auto& [id, keys] : levels) CheckRunFromOne(file, keys, "level", "level");
     }
@@ -727,19 +704,16 @@ bool ReadShopDetails(std::vector<std::string>& problems, int maxItemLevel, ItemS
     if (!list) return false;
     std::vector<ItemShopDetail::ItemShopProperty> details;
     std::vector<Keyed> keys;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("detail", i))) continue;
-        RecordReader r(file, Entry("detail", i), object);
+    ForEachRecord(file, *list, "detail", [&](RecordReader& r, size_t i) {
         ItemShopDetail::ItemShopProperty p;
         bool levelOk = r.Int("level", 1, maxItemLevel, p.Level);
         r.Text("name", p.Name);
         r.Float("speed", 0, false, 1, p.Speed);
         r.Float("earning", 0, false, 1, p.Earning);
-        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"level", "name", "speed", "earning"});
+        r.Known({"level", "name", "speed", "earning"});
         if (levelOk) keys.push_back({p.Level, int(i) + 1});
         details.push_back(std::move(p));
-    }
+    });
     if (file.Count() == 0) CheckRunFromOne(file, keys, "detail", "level");
     if (file.Count() > 0) return false;
     out = ItemShopDetail(std::move(details));
@@ -754,17 +728,14 @@ bool ReadDiamondPrices(std::vector<std::string>& problems, int maxItemLevel, Ite
     if (!list) return false;
     std::vector<ItemDiamondPrices::PriceProperty> prices;
     std::vector<Keyed> keys;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const json& object = (*list)[i];
-        if (!IsRecord(file, object, Entry("price", i))) continue;
-        RecordReader r(file, Entry("price", i), object);
+    ForEachRecord(file, *list, "price", [&](RecordReader& r, size_t i) {
         ItemDiamondPrices::PriceProperty p;
         bool levelOk = r.Int("level", 1, maxItemLevel, p.Level);
         r.Int("diamonds", 1, 100000, p.Price);
-        if (object.is_object()) file.WarnUnknown(object, r.Where(), {"level", "diamonds"});
+        r.Known({"level", "diamonds"});
         if (levelOk) keys.push_back({p.Level, int(i) + 1});
         prices.push_back(p);
-    }
+    });
     if (file.Count() == 0) CheckRunFromOne(file, keys, "price", "level");
     if (file.Count() == 0 && int(keys.size()) < maxItemLevel)
         file.Add("", "\"level\" " + std::to_string(keys.size() + 1) + " is missing (every animal level needs a price)");
