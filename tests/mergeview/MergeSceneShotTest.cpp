@@ -3,7 +3,6 @@
 // frame is also written out, for looking at.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
+#include "support/ShotSupport.h"
 #include "merge/AnimalBehavior.h"
 #include "merge/FieldCamera.h"
 #include "platform/engine/GameObject.h"
@@ -55,12 +55,7 @@ TEST_F(MergeSceneShotTest, TheMeadowTheAnimalsAndTheHudAreDrawnAtEveryAspect) {
 
 void MergeSceneShotTest::Shoot(int width, int height) {
     Window window;
-    WindowOptions wo;
-    wo.offscreen = true;
-    wo.width = width;
-    wo.height = height;
-    wo.vsync = false;
-    ASSERT_TRUE(window.Open(wo));
+    ASSERT_TRUE(window.Open(test::ShotWindow(width, height)));
     if (!window.hasGL()) GTEST_SKIP() << "no GL context on this machine";
     // A field with a few animals of several levels.
     PlayerData::animalData.l_animalData = {1, 3, 5, 8, 10, 12, 15, 18, 21, 25, 26, 28, 29, 30};
@@ -129,8 +124,7 @@ void MergeSceneShotTest::Shoot(int width, int height) {
         EXPECT_TRUE(fit->FieldInViewAndClear());
     }
     if (const char* path = std::getenv("MEADOW_MERGEVIEW_SHOT"); path && *path) {
-        std::vector<uint8_t> png = frame->EncodePNG();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+        frame->SavePNG(path);
     }
     if (std::getenv("MEADOW_MERGEVIEW_PANEL")) return;  // a panel covers the field
     // Grass fills the middle, the HUD's dark pills sit at the top, something bright (animals) stands on the field.

@@ -4,7 +4,6 @@
 // MEADOW_PANELS_SIZE=WxH and MEADOW_PANELS_LANGUAGE=<code> pick the window and
 // the language (720x1280, en).
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "core/ApplicationLanguage.h"
@@ -23,6 +22,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
+#include "support/ShotSupport.h"
 
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
@@ -38,12 +38,7 @@ TEST_F(PanelShotTest, EveryPanelIsDrawnOverTheMeadow) {
     int width = std::atoi(size.c_str());
     int height = std::atoi(size.substr(size.find('x') + 1).c_str());
     Window window;
-    WindowOptions wo;
-    wo.offscreen = true;
-    wo.width = folder ? width : 360;
-    wo.height = folder ? height : 640;
-    wo.vsync = false;
-    ASSERT_TRUE(window.Open(wo));
+    ASSERT_TRUE(window.Open(test::ShotWindow(folder ? width : 360, folder ? height : 640)));
     if (!window.hasGL()) GTEST_SKIP() << "no GL context on this machine";
     PlayerData::animalData.l_animalData = {3, 5, 5, 7, 8, 9};
     PlayerData::LastLevelUnlocked = 9;
@@ -90,8 +85,7 @@ TEST_F(PanelShotTest, EveryPanelIsDrawnOverTheMeadow) {
         ASSERT_TRUE(frame);
         if (folder) {
             std::string path = std::string(folder) + "/" + shot.name + "-" + language + "-" + size + ".png";
-            std::vector<uint8_t> png = frame->EncodePNG();
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+            frame->SavePNG(path);
         }
         if (ApplicationManager* app = ApplicationManager::Instance())
             if (IDialog* open = app->CurrentDialog()) open->DisableHud();

@@ -5,7 +5,6 @@
 //   MEADOW_RETENTION_LANG=<code>      language (default en)
 // Without MEADOW_RETENTION_SHOT the test only checks that a frame is drawn.
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "core/ApplicationLanguage.h"
@@ -17,6 +16,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UISystem.h"
+#include "support/ShotSupport.h"
 #include "retention/RetentionSupport.h"
 
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
@@ -37,12 +37,7 @@ TEST_F(RetentionShotTest, PanelsAreDrawn) {
     int w = 720, h = 1280;
     std::sscanf(size.c_str(), "%dx%d", &w, &h);
     Window window;
-    WindowOptions wo;
-    wo.offscreen = true;
-    wo.width = w;
-    wo.height = h;
-    wo.vsync = false;
-    ASSERT_TRUE(window.Open(wo));
+    ASSERT_TRUE(window.Open(test::ShotWindow(w, h)));
     if (!window.hasGL()) GTEST_SKIP() << "no GL context on this machine";
     PlayerData::animalData.l_animalData = {1, 2, 2, 3, 4, 5};
     PlayerData::LastLevelUnlocked = 5;
@@ -67,8 +62,7 @@ TEST_F(RetentionShotTest, PanelsAreDrawn) {
     }
     ASSERT_TRUE(frame);
     if (const char* path = std::getenv("MEADOW_RETENTION_SHOT"); path && *path) {
-        std::vector<uint8_t> png = frame->EncodePNG();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
+        frame->SavePNG(path);
     }
     window.Close();
 }

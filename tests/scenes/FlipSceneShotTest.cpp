@@ -26,14 +26,10 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/UISystem.h"
 #include "scenes/FlipScene.h"
+#include "support/ShotSupport.h"
 
 namespace meadow {
 namespace {
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(FlipSceneShotTest, ARoomChainWithTheBottleInFlightMatchesTheReference) {
     Log::SetQuiet(true);
@@ -52,12 +48,7 @@ TEST(FlipSceneShotTest, ARoomChainWithTheBottleInFlightMatchesTheReference) {
     ASSERT_TRUE(GameTables::Load(error)) << error;
 
     Window window;
-    WindowOptions wo;
-    wo.offscreen = true;
-    wo.width = 360;
-    wo.height = 640;
-    wo.vsync = false;
-    ASSERT_TRUE(window.Open(wo));
+    ASSERT_TRUE(window.Open(test::ShotWindow(360, 640)));
     if (!window.hasGL()) GTEST_SKIP() << "no GL context on this machine";
     std::shared_ptr<Texture> frame;
     {
@@ -80,28 +71,7 @@ TEST(FlipSceneShotTest, ARoomChainWithTheBottleInFlightMatchesTheReference) {
         engine.RemoveSystem(&renderer);
     }
     ASSERT_TRUE(frame);
-    const std::string reference = std::string(MEADOW_SOURCE_DIR) + "/tests/scenes/flip_reference.png";
-    if (const char* update = std::getenv("MEADOW_UPDATE_REFERENCES"); update && *update == '1') {
-        std::vector<uint8_t> png = frame->EncodePNG();
-        std::ofstream(reference, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), long(png.size()));
-        GTEST_SKIP() << "reference written";
-    }
-    Texture want;
-    ASSERT_TRUE(want.LoadImage(Bytes(reference))) << reference;
-    ASSERT_EQ(want.width(), frame->width());
-    ASSERT_EQ(want.height(), frame->height());
-    const auto& a = want.data();
-    const auto& b = frame->data();
-    ASSERT_EQ(a.size(), b.size());
-    double sum = 0;
-    size_t far = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        int d = std::abs(int(a[i]) - int(b[i]));
-        sum += d;
-        far += d > 48;
-    }
-    EXPECT_LT(sum / double(a.size()), 2.0) << "mean channel difference";
-    EXPECT_LT(double(far) / double(a.size()), 0.01) << "share of channels far off";
+    EXPECT_TRUE(test::MatchesReference(*frame, "tests/scenes/flip_reference.png"));
     window.Close();
     PlayerPrefs::Close();
     DataFolder::SetOverride("");

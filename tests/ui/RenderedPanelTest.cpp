@@ -16,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMesh.h"
+#include "support/ShotSupport.h"
 
 // Mesa's GL driver leaks at exit; nothing of ours is hidden by this.
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
@@ -25,12 +26,7 @@ namespace {
 
 TEST(RenderedPanelTest, EveryLanguageDrawsOnThePanel) {
     Window window;
-    WindowOptions options;
-    options.offscreen = true;
-    options.width = 720;
-    options.height = 1280;
-    options.vsync = false;
-    if (!window.Open(options) || !window.hasGL()) GTEST_SKIP() << "no offscreen GL here";
+    if (!window.Open(test::ShotWindow(720, 1280)) || !window.hasGL()) GTEST_SKIP() << "no offscreen GL here";
     Engine engine;
     RenderSystem render(&window);
     engine.AddSystem(&render);
