@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "FlipJump/BottleControl.h"
 #include "FlipJump/FlipGameData.h"
 #include "FlipJump/FlipLevelLayout.h"
@@ -26,27 +27,12 @@ namespace meadow {
 namespace {
 
 struct FlipBenchSetup {
+    bench::ScratchSave save;  // made first, removed last
     FlipBenchSetup() {
-        if (!std::getenv("MEADOW_DATA_DIR")) setenv("MEADOW_DATA_DIR", MEADOW_SOURCE_DIR "/data", 1);
-        dir = std::filesystem::temp_directory_path() / ("meadow-flip-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Log::SetQuiet(true);
-        DataFolder::SetOverride(dir.string());
-        PlayerPrefs::Open(dir.string());
-        Unit::LoadGame();
-        std::string error;
-        GameTables::Load(error);
-        PlayerData::ResetToDefaults();
         FlipGameData::DropInstance();
         Random::InitState(7);
     }
-    ~FlipBenchSetup() {
-        FlipGameData::DropInstance();
-        PlayerPrefs::Close();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
+    ~FlipBenchSetup() { FlipGameData::DropInstance(); }
 };
 
 void BM_FlipSceneFrame(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "core/GameTables.h"
 #include "core/PlayerData.h"
 #include "core/Unit.h"
@@ -32,26 +33,11 @@ namespace meadow {
 namespace {
 
 struct JumpBenchSetup {
+    bench::ScratchSave save;  // made first, removed last
     JumpBenchSetup() {
-        if (!std::getenv("MEADOW_DATA_DIR")) setenv("MEADOW_DATA_DIR", MEADOW_SOURCE_DIR "/data", 1);
-        dir = std::filesystem::temp_directory_path() / ("meadow-jump-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Log::SetQuiet(true);
-        DataFolder::SetOverride(dir.string());
-        PlayerPrefs::Open(dir.string());
-        Unit::LoadGame();
-        std::string error;
-        GameTables::Load(error);
-        PlayerData::ResetToDefaults();
         PlayerData::Load();
         Random::InitState(7);
     }
-    ~JumpBenchSetup() {
-        PlayerPrefs::Close();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
 };
 
 // One 1/60 s frame of "JumpJump" in play: the player on its block, two rivals, five blocks, the terrain.

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "core/GameTables.h"
 #include "core/PlayerData.h"
 #include "core/Unit.h"
@@ -33,17 +34,8 @@ namespace {
 
 // A scratch save and the game's tables for one benchmark.
 struct MergeBenchSetup {
+    bench::ScratchSave save;  // made first, removed last
     MergeBenchSetup() {
-        if (!std::getenv("MEADOW_DATA_DIR")) setenv("MEADOW_DATA_DIR", MEADOW_SOURCE_DIR "/data", 1);
-        dir = std::filesystem::temp_directory_path() / ("meadow-merge-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Log::SetQuiet(true);
-        DataFolder::SetOverride(dir.string());
-        PlayerPrefs::Open(dir.string());
-        Unit::LoadGame();
-        std::string error;
-        GameTables::Load(error);
-        PlayerData::ResetToDefaults();
         PlayerData::Load();
         PlayerData::Save<int>("FirstEgg", 1);
         Random::InitState(7);
@@ -53,11 +45,7 @@ struct MergeBenchSetup {
     ~MergeBenchSetup() {
         Pool::Clear();
         PointerRay::Reset();
-        PlayerPrefs::Close();
-        DataFolder::SetOverride("");
-        std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir;
 };
 
 // One 1/60 s frame with 15 animals of levels 1..15 walking and paying.
