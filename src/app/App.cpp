@@ -290,6 +290,7 @@ int App::Run(const Options& given) {
         });
     }
     if (!options.curveFile.empty()) AutoPlayer::curveFile = options.curveFile;
+    if (!options.autoplayProfile.empty()) AutoPlayer::startProfile = AutoPlayer::ProfileOf(options.autoplayProfile);
 
     long frame = 0;
     int status = 0;

@@ -40,6 +40,7 @@ const char* UsageText() {
            "  --record FILE         record the run (save, seed, clock, every input) into FILE\n"
            "  --replay FILE         play a recording back frame for frame (with --headless: at full speed)\n"
            "  --curve FILE.csv      with --autoplay: write the economy every game minute as CSV\n"
+           "  --autoplay-profile P  with --autoplay: how the player plays, casual, engaged (default) or idle\n"
            "  --check-levels        prove with the solver that the bottle-flip levels can be completed\n"
            "  --levels WHICH        levels for --check-levels: all (default), sample, or list lines A-B\n"
            "  --write-levels FILE   write the bottle-flip level list made from its seed for the shipped rooms\n"
@@ -120,6 +121,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--replay") {
             if (!value(o.replayFile)) return false;
             if (o.replayFile.empty()) return error = "--replay needs a file", false;
+        } else if (a == "--autoplay-profile") {
+            if (!value(o.autoplayProfile)) return false;
+            if (o.autoplayProfile != "casual" && o.autoplayProfile != "engaged" && o.autoplayProfile != "idle")
+                return error = "--autoplay-profile needs casual, engaged or idle, got '" + o.autoplayProfile + "'",
+                       false;
         } else if (a == "--curve") {
             if (!value(o.curveFile)) return false;
             if (o.curveFile.empty()) return error = "--curve needs a file", false;
@@ -130,6 +136,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (!o.recordFile.empty() && !o.replayFile.empty()) return error = "--record and --replay do not go together", false;
     if (!o.curveFile.empty() && !o.autoplay) return error = "--curve goes with --autoplay", false;
+    if (!o.autoplayProfile.empty() && !o.autoplay) return error = "--autoplay-profile goes with --autoplay", false;
     return true;
 }
 

@@ -24,6 +24,7 @@ struct Options {
     std::string recordFile;            // write a recording of the run here
     std::string replayFile;            // play a recording back
     std::string curveFile;             // with autoplay: one CSV row of the economy a game minute
+    std::string autoplayProfile;       // with autoplay: casual, engaged (the default) or idle
     std::vector<std::string> args;     // the command line as given (a recording keeps it)
     std::optional<int> jumpMode;       // the jump challenge's variant: 0 endless, 1 stages
 };

@@ -69,7 +69,6 @@ Routine LoadingManager::Loading(std::string scene, bool isFade, bool isUseSplash
         e->LoadScene(scene);
         co_await NextFrame();
     } else {
-        double began = Time::realtimeSinceStartup();
         double beganGame = Time::unscaledTimeAsDouble();
         auto op = e->LoadSceneAsync(scene);
         op->allowSceneActivation = false;
@@ -80,9 +79,9 @@ Routine LoadingManager::Loading(std::string scene, bool isFade, bool isUseSplash
         setAlpha(1);
         ShowProgress(0.9f);
         if (isUseSplashScreen) {
-            // At least one second on screen, counted on the clock the frames run on.
-            double elapsed = std::max(Time::realtimeSinceStartup() - began, Time::unscaledTimeAsDouble() - beganGame);
-            if (Engine::Current()->isHeadless) elapsed = Time::unscaledTimeAsDouble() - beganGame;
+            // At least one second on screen, counted on the clock the frames run on
+            // (never the wall clock: a slow machine must not load in fewer frames).
+            double elapsed = Time::unscaledTimeAsDouble() - beganGame;
             // The bar fills its last tenth over the wait, so the screen never looks stuck.
             double wait = std::max(0.0, 1.0 - elapsed);
             double waitStart = Time::unscaledTimeAsDouble();

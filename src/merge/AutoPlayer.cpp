@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "core/ApplicationManager.h"
 #include "core/GameConfig.h"
@@ -16,42 +17,100 @@
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
 #include "merge/EquipmentManager.h"
-#include "merge/MergeHooks.h"
 #include "merge/GameManager.h"
-#include "merge/MissionManager.h"
-#include "merge/RandomRewardManager.h"
-#include "merge/TutorialManager.h"
+#include "merge/MergeHooks.h"
 #include "merge/MergeText.h"
+#include "merge/MissionManager.h"
 #include "merge/OfflineManager.h"
 #include "merge/PointManager.h"
+#include "merge/RandomRewardManager.h"
 #include "merge/RewardedAds.h"
 #include "merge/SpeedUpManager.h"
 #include "merge/TouchBox.h"
-#include "services/VoboAdManager.h"
+#include "merge/TutorialManager.h"
+#include "platform/device/AdKit.h"
+#include "platform/device/Settings.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/input/PointerRay.h"
+#include "platform/input/TouchDrag.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UISystem.h"
+#include "services/VoboAdManager.h"
 
 namespace meadow {
 namespace {
 
-constexpr int MaxDragFrames = 8;
 // An ability level is bought when its price comes back in extra income within this time.
 constexpr double AbilityPaybackSeconds = 180;
 constexpr double AbilityCheckEverySeconds = 20;
 constexpr double CoinsPerCoca = 10000;
-// Game seconds the super-merge video may take before the free merge is taken instead.
-constexpr double SuperMergeVideoWait = 30;
+constexpr double VisitEverySeconds = 150;
+// A pair whose drag did not merge is left alone for this long (game seconds).
+constexpr double ShunMin = 20, ShunMax = 45;
+// An offer turned down is not weighed again for this long.
+constexpr double OfferQuietSeconds = 90;
+// A finger crosses the screen's height in about this time; a drag also takes
+// the press and the lift.
+constexpr double ScreenHeightsPerSecond = 1.6;
+constexpr double DragPressLift = 0.25;
 
 double Plain(double value, int unit) { return value * std::pow(1000.0, unit); }
-constexpr double VisitEverySeconds = 150;
+
+AutoPlayer* current = nullptr;
 
 }  // namespace
+
+AutoPlayTraits AutoPlayTraits::Of(AutoPlayProfile profile) {
+    AutoPlayTraits t;
+    switch (profile) {
+        case AutoPlayProfile::Engaged: break;
+        case AutoPlayProfile::Casual:
+            t.reactionMin = 0.7;
+            t.reactionMax = 1.9;
+            t.videoShare = 0.4;
+            t.sessionMin = 180;
+            t.sessionMax = 480;
+            t.awayMin = 2 * 3600;
+            t.awayMax = 6 * 3600;
+            t.closesGame = true;
+            break;
+        case AutoPlayProfile::Idle:
+            t.reactionMin = 0.8;
+            t.reactionMax = 2.0;
+            t.videoShare = 0.3;
+            t.sessionMin = 45;
+            t.sessionMax = 120;
+            t.awayMin = 600;
+            t.awayMax = 1500;
+            break;
+    }
+    return t;
+}
+
+AutoPlayProfile AutoPlayer::ProfileOf(const std::string& name) {
+    if (name == "casual") return AutoPlayProfile::Casual;
+    if (name == "idle") return AutoPlayProfile::Idle;
+    return AutoPlayProfile::Engaged;
+}
+
+const char* AutoPlayer::NameOf(AutoPlayProfile profile) {
+    switch (profile) {
+        case AutoPlayProfile::Casual: return "casual";
+        case AutoPlayProfile::Idle: return "idle";
+        case AutoPlayProfile::Engaged: break;
+    }
+    return "engaged";
+}
 
 // Calls Think at the start of each frame, before the components read input.
 class AutoPlayer::FrameHook : public EngineSystem {
@@ -73,6 +132,7 @@ AutoPlayer* AutoPlayer::Attach(double seconds) {
 }
 
 AutoPlayer::~AutoPlayer() {
+    if (current == this) current = nullptr;
     if (_curve) std::fclose(_curve);
     if (_hook)
         if (Engine* e = Engine::Current()) e->RemoveSystem(_hook.get());
@@ -84,6 +144,11 @@ void AutoPlayer::Awake() {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         };
+    profile = startProfile;
+    traits = AutoPlayTraits::Of(profile);
+    // The player's own draws come from one draw of the game's generator, so
+    // its hesitations never shift what the game draws after them.
+    _rng = 0x9E3779B97F4A7C15ull ^ (uint64_t(Random::Next()) << 16);
     _hook = std::make_unique<FrameHook>(this);
     if (!curveFile.empty()) {
         _curve = std::fopen(curveFile.c_str(), "w");
@@ -94,6 +159,20 @@ void AutoPlayer::Awake() {
             Log::Error("Cannot write the curve file " + curveFile);
         }
     }
+}
+
+double AutoPlayer::Uniform() {
+    // splitmix64: the same numbers on every machine.
+    uint64_t z = (_rng += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+double AutoPlayer::Reaction() {
+    // Most answers come near the middle of the range, a few quick or slow ones.
+    return traits.reactionMin + (traits.reactionMax - traits.reactionMin) * (Uniform() + Uniform()) * 0.5;
 }
 
 const char* AutoPlayer::CurveHeader() {
@@ -122,17 +201,26 @@ std::string AutoPlayer::CurveRow() {
 }
 
 void AutoPlayer::OnEnable() {
+    current = this;
     if (Engine* e = Engine::Current()) {
         e->AddSystem(_hook.get());
         if (frameSeconds > 0) e->headlessFrameTime = frameSeconds;
+    }
+    // Videos play their whole length in game time, with or without a window.
+    if (AdKit* kit = AdKit::Get()) {
+        kit->headlessMode = HouseVideoMode::Play;
+        kit->houseVideo().seconds = float(Settings::GetDouble("autoplay.videoSeconds", 30, 1, 600));
     }
     if (driveClock && !_clockBaseMs) {
         _clockBaseMs = Clock::UtcNowMs() - int64_t(Time::timeAsDouble() * 1000.0);
         Clock::Freeze(_clockBaseMs + int64_t(Time::timeAsDouble() * 1000.0));
     }
+    if (traits.sessionMax > 0 && _sessionEnds <= 0)
+        _sessionEnds = Time::timeAsDouble() + Between(traits.sessionMin, traits.sessionMax);
 }
 
 void AutoPlayer::OnDisable() {
+    if (current == this) current = nullptr;
     if (Engine* e = Engine::Current()) e->RemoveSystem(_hook.get());
 }
 
@@ -155,10 +243,69 @@ std::string AutoPlayer::Summary() const {
            " animals=" + std::to_string(points ? points->AnimalCount() : 0);
 }
 
+std::string AutoPlayer::LevelsLine() const {
+    std::string line = "levels=";
+    for (size_t i = 0; i < _levelTimes.size(); ++i) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%s%.0f", i ? "," : "", _levelTimes[i]);
+        line += t;
+    }
+    return line;
+}
+
+void AutoPlayer::NoteLevels(double now) {
+    if (_highest == 0) {
+        // Levels the save already held count from the start.
+        _highest = std::max(1, PlayerData::LastLevelUnlocked);
+        _levelTimes.assign(size_t(_highest - 1), 0.0);
+        return;
+    }
+    // A level skipped over (an animal of two levels up from a gift) is reached at the same moment.
+    while (_highest < PlayerData::LastLevelUnlocked) {
+        ++_highest;
+        _levelTimes.push_back(now);
+    }
+}
+
+bool AutoPlayer::WillWatch(const std::string& offer) {
+    AutoPlayer* p = current;
+    if (!p || p->_finished || p->_awayUntil >= 0 || !RewardedAds::IsReady()) return false;
+    const double now = Time::timeAsDouble();
+    // One video is enough for a while, whatever is offered meanwhile.
+    if (now < p->_videoQuietUntil) return false;
+    auto quiet = p->_offerQuietUntil.find(offer);
+    if (quiet != p->_offerQuietUntil.end() && now < quiet->second) return false;
+    if (p->Uniform() < p->traits.videoShare) {
+        ++p->videosWatched;
+        AdKit* kit = AdKit::Get();
+        p->_videoQuietUntil = now + (kit ? kit->houseVideo().seconds : 30.0) + p->Between(60, 180);
+        return true;
+    }
+    ++p->videosDeclined;
+    p->_offerQuietUntil[offer] = now + OfferQuietSeconds;
+    return false;
+}
+
+bool AutoPlayer::VideoPlaying() {
+    AdKit* kit = AdKit::Get();
+    return kit && kit->houseVideo().state() == HouseVideo::State::Playing;
+}
+
+bool AutoPlayer::Shunned(const GameObject* animal, double now) const {
+    if (!animal) return false;
+    auto it = _shunnedUntil.find(uint64_t(animal->GetInstanceID()));
+    return it != _shunnedUntil.end() && now < it->second;
+}
+
+void AutoPlayer::Shun(const GameObject* animal, double now) {
+    if (animal) _shunnedUntil[uint64_t(animal->GetInstanceID())] = now + Between(ShunMin, ShunMax);
+}
+
 void AutoPlayer::Think() {
     if (_finished) return;
     double now = Time::timeAsDouble();
-    if (driveClock && _clockBaseMs) Clock::Freeze(_clockBaseMs + int64_t(now * 1000.0));
+    if (driveClock && _clockBaseMs) Clock::Freeze(_clockBaseMs + int64_t(std::llround((now + awaySeconds) * 1000.0)));
+    NoteLevels(now);
     while (now + 1e-6 >= _nextSummary) {
         output(Summary());
         if (_curve) {
@@ -170,6 +317,7 @@ void AutoPlayer::Think() {
     if (seconds > 0 && now + 1e-6 >= seconds) {
         _finished = true;
         if (_drag.active) Input::InjectPointerUp(Input::mousePosition());
+        output(LevelsLine());
         if (Engine* e = Engine::Current()) e->RequestQuit();
         return;
     }
@@ -177,18 +325,84 @@ void AutoPlayer::Think() {
     if (!game || !game->_IsReady || !PointManager::Instance()) return;
 
     if (_drag.active) {
-        ContinueDrag();
+        ContinueDrag(now);
         return;
     }
-    if (HandleTutorial(now)) return;
-    if (ChallengeTrips::Step(now)) return;
+    // A video on the screen takes every tap: the player watches it to the end.
+    if (VideoPlaying()) {
+        _nextAction = std::max(_nextAction, now + Reaction());
+        return;
+    }
+    if (Away(now)) return;
+    if (now < _nextAction) return;
+    if (!Decide(now)) return;
+    ++actions;
+    if (_lastAction >= 0) shortestGap = std::min(shortestGap, now - _lastAction);
+    _lastAction = now;
+    _nextAction = now + Reaction();
+}
+
+bool AutoPlayer::Away(double now) {
+    if (traits.sessionMax <= 0) return false;
+    if (_awayUntil >= 0) {
+        if (now < _awayUntil) return true;
+        // Back: a look at the screen before the first tap.
+        _awayUntil = -1;
+        ++visits;
+        _sessionEnds = now + Between(traits.sessionMin, traits.sessionMax);
+        _nextAction = now + Reaction();
+        return true;
+    }
+    if (now < _sessionEnds) return false;
+    // A panel the player opened is closed before leaving; one the game opened stays.
+    if (ApplicationManager* app = ApplicationManager::Instance(); app && app->CurrentDialog()) {
+        if (now >= _nextAction) {
+            app->CurrentDialog()->DisableHud();
+            _nextAction = now + Reaction();
+        }
+        return true;
+    }
+    const double away = Between(traits.awayMin, traits.awayMax);
+    if (traits.closesGame) {
+        awaySeconds += away;
+        CloseAndReturn();
+        ++visits;
+        _sessionEnds = now + Between(traits.sessionMin, traits.sessionMax);
+        _nextAction = now + Reaction();
+        return true;
+    }
+    _awayUntil = now + away;
+    return true;
+}
+
+void AutoPlayer::CloseAndReturn() {
+    Engine* e = Engine::Current();
+    Scene* scene = e ? e->activeScene() : nullptr;
+    if (!e || !scene) return;
+    const std::string name = scene->name();
+    // The game is closed as a phone closes it (every component saves), the
+    // calendar moves on by the time away, and a cold start loads the save
+    // again: the offline earnings, the daily gifts and allowances see the gap.
+    e->SendApplicationQuit();
+    if (driveClock && _clockBaseMs)
+        Clock::Freeze(_clockBaseMs + int64_t(std::llround((Time::timeAsDouble() + awaySeconds) * 1000.0)));
+    PlayerData::Load();
+    _askedOfflineAd = false;
+    _shunnedUntil.clear();
+    e->LoadScene(name);
+}
+
+bool AutoPlayer::Decide(double now) {
+    GameManager* game = GameManager::Instance();
+    if (HandleTutorial(now)) return true;
+    if (ChallengeTrips::Step(now)) return true;
     for (auto& step : panelSteps)
-        if (step && step(now)) return;
-    if (HandlePanels()) return;
-    if (HandleGifts(now)) return;
+        if (step && step(now)) return true;
+    if (HandlePanels(now)) return true;
+    if (HandleGifts(now)) return true;
     if (now >= _nextAbilityCheck) {
         _nextAbilityCheck = now + AbilityCheckEverySeconds;
-        if (TryBuyAbility()) return;
+        if (TryBuyAbility()) return true;
     }
 
     // A visit to the speed-up panel and the diamond shop now and then.
@@ -196,27 +410,21 @@ void AutoPlayer::Think() {
         _nextVisit = now + VisitEverySeconds;
         if (SpeedUpManager* speedUp = SpeedUpManager::Instance(); speedUp && !speedUp->IsEnableSpeedUp()) {
             speedUp->EnableHud();
-            return;
+            return true;
         }
         DiamondManager* shop = DiamondManager::Instance();
-        if (shop && shop->IsFreeEntryReady() && RewardedAds::IsReady()) {
+        if (shop && shop->IsFreeEntryReady() && WillWatch("FreeDiamonds")) {
             shop->EnableHud();
-            return;
+            return true;
         }
     }
 
-    if (TouchBox* box = TouchBox::Instance(); box && box->_IsReady) {
-        if (box->IsRewardReady() && game->IsFreeIndexGrid()) {
-            box->GetReward();
-            if (!box->IsRewardReady()) ++touchBoxRewards;
-            return;
-        }
-        if (now >= _nextTap && !box->IsRewardReady()) {
-            _nextTap = now + 1.0;
-            box->GetReward();
-        }
+    TouchBox* box = TouchBox::Instance();
+    if (box && box->_IsReady && box->IsRewardReady() && game->IsFreeIndexGrid()) {
+        box->GetReward();
+        if (!box->IsRewardReady()) ++touchBoxRewards;
+        return true;
     }
-
     if (game->IsFreeIndexGrid() && !game->_ShowBuyCarAd &&
         !Helper::IsSmaller(PlayerData::Coins, PlayerData::CoinUnit, game->_ShowBuyCarPrices,
                            game->_ShowBuyCarPriceUnit)) {
@@ -224,11 +432,17 @@ void AutoPlayer::Think() {
         game->MainBuyCar();
         if (PointManager::Instance()->AnimalCount() > before) {
             ++purchases;
-            return;
+            return true;
         }
     }
-    if (TryMerge()) return;
-    if (!game->IsFreeIndexGrid()) TryTrash();
+    if (TryMerge(now)) return true;
+    if (!game->IsFreeIndexGrid() && TryTrash(now)) return true;
+    // Nothing better to do: a tap on the touch box fills it.
+    if (box && box->_IsReady && !box->IsRewardReady()) {
+        box->GetReward();
+        return true;
+    }
+    return false;
 }
 
 bool AutoPlayer::HandleTutorial(double now) {
@@ -245,8 +459,9 @@ bool AutoPlayer::HandleTutorial(double now) {
             _nextTutorialTap = now + 0.75;
             tutorial->PostTapAnyWhere();
             ++tutorialTaps;
+            return true;
         }
-        return true;
+        return false;
     }
     if (step == "buy" && game) {
         int before = PointManager::Instance()->AnimalCount();
@@ -262,9 +477,12 @@ bool AutoPlayer::HandleTutorial(double now) {
         }
         return true;
     }
-    if (step == "merge") return TryMerge() || true;
+    if (step == "merge") {
+        TryMerge(now);
+        return true;
+    }
     // Between two steps of the lesson: wait for the next one.
-    return true;
+    return false;
 }
 
 bool AutoPlayer::HandleGifts(double now) {
@@ -292,7 +510,8 @@ bool AutoPlayer::HandleGifts(double now) {
             _nextMissionVisit = now + 240;
             bool any = false;
             for (bool daily : {true, false})
-                for (int i = 0; i < int(missions->List(daily).size()); ++i) any = any || missions->IsClaimable(daily, i);
+                for (int i = 0; i < int(missions->List(daily).size()); ++i)
+                    any = any || missions->IsClaimable(daily, i);
             if (any) {
                 missions->EnableHud();
                 return true;
@@ -302,15 +521,16 @@ bool AutoPlayer::HandleGifts(double now) {
     return false;
 }
 
-bool AutoPlayer::HandlePanels() {
-    // The super-merge offer: the video when one is ready, else (or when the video
-    // has not come back after a while) the free merge.
+bool AutoPlayer::HandlePanels(double now) {
+    // The super-merge offer: the video when the player takes it, else (or when
+    // the video has not come back within its length) the free merge.
     if (GameManager* game = GameManager::Instance(); game && game->IsSuperMergeOpen()) {
-        double now = Time::timeAsDouble();
-        if (_superMergeAskedAt < 0 && RewardedAds::IsReady()) {
+        AdKit* kit = AdKit::Get();
+        const double wait = (kit ? kit->houseVideo().seconds : 30.0) + 15.0;
+        if (_superMergeAskedAt < 0 && WillWatch("SuperMerge")) {
             _superMergeAskedAt = now;
             game->WatchAdsForSuperMerge();
-        } else if (_superMergeAskedAt < 0 || now - _superMergeAskedAt > SuperMergeVideoWait) {
+        } else if (_superMergeAskedAt < 0 || now - _superMergeAskedAt > wait) {
             game->NormalMerge();
             if (MergeHooks::closeSuperMerge) MergeHooks::closeSuperMerge();
         }
@@ -319,20 +539,19 @@ bool AutoPlayer::HandlePanels() {
     }
     _superMergeAskedAt = -1;
     if (OfflineManager* offline = OfflineManager::Instance(); offline && offline->IsOpen()) {
-        if (offline->CanDoubleReward() && RewardedAds::IsReady() && !_askedOfflineAd) {
+        if (offline->CanDoubleReward() && !_askedOfflineAd && WillWatch("WatchAdsForRevenue")) {
             _askedOfflineAd = true;
             offline->WatchAdsForRevenue();
         } else {
+            _askedOfflineAd = true;
             offline->DisableOfflineManager();
         }
         return true;
     }
     if (SpeedUpManager* speedUp = SpeedUpManager::Instance(); speedUp && speedUp->IsOpen()) {
         if (!speedUp->IsEnableSpeedUp()) {
-            if (PlayerData::Diamonds >= GameConfig::_DiamondBuySpeedUp)
-                speedUp->BuySpeedUpDiamonds();
-            else if (RewardedAds::IsReady())
-                speedUp->FreeSpeedUp();
+            if (PlayerData::Diamonds >= GameConfig::_DiamondBuySpeedUp) speedUp->BuySpeedUpDiamonds();
+            else if (WillWatch("FreeSpeedUp")) speedUp->FreeSpeedUp();
         }
         speedUp->DisableHud();
         return true;
@@ -351,72 +570,149 @@ bool AutoPlayer::HandlePanels() {
     return false;
 }
 
-bool AutoPlayer::StartDrag(AnimalBehavior* animal, GameObject* target) {
-    _drag = DragPlan{};
-    _drag.animal = animal->gameObject();
-    _drag.target = target;
-    _drag.active = true;
-    Input::InjectPointerDown(ScreenOf(animal->transform()->position() + Vector3{0, 0.5f, 0}));
-    ++drags;
-    return true;
-}
-
-void AutoPlayer::ContinueDrag() {
-    ++_drag.frames;
-    GameObject* animal = _drag.animal.Get();
-    PointManager* points = PointManager::Instance();
-    bool gone = !animal || !points->IsLive(animal);
-    if (gone) {
-        if (_drag.target || !animal) ++merges;
-        Input::InjectPointerUp(Input::mousePosition());
-        _drag = DragPlan{};
-        return;
+bool AutoPlayer::PressPoint(AnimalBehavior* animal, Vector2& out) const {
+    TouchDrag* drag = animal ? animal->gameObject()->GetComponent<TouchDrag>() : nullptr;
+    BoxCollider* box = animal ? animal->gameObject()->GetComponent<BoxCollider>() : nullptr;
+    Camera* camera = Camera::main();
+    if (!drag || !box || !camera) return false;
+    const float width = camera->pixelWidth(), height = camera->pixelHeight();
+    UISystem* ui = UISystem::Get();
+    // The HUD's hit areas as they are now (a frame without a press may not have laid them out).
+    if (ui && _laidOutFrame != Time::frameCount()) {
+        ui->Layout();
+        _laidOutFrame = Time::frameCount();
     }
-    AnimalBehavior* behaviour = animal->GetComponent<AnimalBehavior>();
-    bool dragging = behaviour && behaviour->GetPlayerState() == PlayerState::InDrag;
-    if (_drag.frames > MaxDragFrames || (_drag.frames > 2 && !dragging)) {
-        Input::InjectPointerUp(Input::mousePosition());
-        _drag = DragPlan{};
-        return;
-    }
-    Vector3 goal;
-    if (GameObject* target = _drag.target.Get()) {
-        goal = target->transform()->position();
-    } else if (GameObject* trash = GameObject::Find("Trash")) {
-        goal = trash->transform()->position();
-    } else {
-        Input::InjectPointerUp(Input::mousePosition());
-        _drag = DragPlan{};
-        return;
-    }
-    Input::InjectPointerMove(ScreenOf(goal));
-}
-
-bool AutoPlayer::TryMerge() {
-    PointManager* points = PointManager::Instance();
-    GameManager* game = GameManager::Instance();
-    std::map<int, AnimalBehavior*> firstOfLevel;
-    for (AnimalBehavior* a : points->Animals()) {
-        if (a->GetPlayerState() == PlayerState::InDrag) continue;
-        auto it = firstOfLevel.find(a->level);
-        if (it == firstOfLevel.end()) {
-            firstOfLevel[a->level] = a;
-            continue;
-        }
-        if (!game->CanMerge(a, it->second)) continue;
-        return StartDrag(a, it->second->gameObject());
+    const Vector3 c = box->center(), s = box->size();
+    // The middle of the body first, then its upper part and its sides.
+    static constexpr float Spots[][2] = {{0, 0},     {0, 0.3f},     {-0.3f, 0},  {0.3f, 0},
+                                         {0, -0.3f}, {-0.3f, 0.3f}, {0.3f, 0.3f}};
+    for (const auto& spot : Spots) {
+        const Vector3 local{c.x + spot[0] * s.x, c.y + spot[1] * s.y, c.z};
+        const Vector2 p = ScreenOf(animal->transform()->TransformPoint(local));
+        if (!(p.x >= 2 && p.y >= 2 && p.x <= width - 2 && p.y <= height - 2)) continue;
+        if (ui && ui->Raycast(p)) continue;
+        std::optional<Ray> ray = PointerRay::From(p);
+        if (!ray) continue;
+        std::optional<RaycastHit> hit = Physics::Raycast(*ray, drag->maxPickDistance, drag->raycastMask, true);
+        if (!hit || !hit->collider || hit->collider->gameObject()->GetComponentInParent<TouchDrag>() != drag) continue;
+        out = p;
+        return true;
     }
     return false;
 }
 
-bool AutoPlayer::TryTrash() {
+bool AutoPlayer::StartDrag(AnimalBehavior* animal, GameObject* target, Vector2 press, double now) {
+    _drag = DragPlan{};
+    _drag.animal = animal->gameObject();
+    _drag.target = target;
+    _drag.from = press;
+    _drag.start = now;
+    _drag.active = true;
+    // The finger's way: to the target's middle, or to the trash.
+    Vector2 goal = press;
+    if (target) {
+        goal = ScreenOf(target->transform()->position());
+    } else if (GameObject* trash = GameObject::Find("Trash")) {
+        goal = ScreenOf(trash->transform()->position());
+    }
+    Camera* camera = Camera::main();
+    const double height = camera && camera->pixelHeight() > 0 ? double(camera->pixelHeight()) : 1280.0;
+    const double distance = std::hypot(double(goal.x - press.x), double(goal.y - press.y));
+    _drag.seconds = DragPressLift + distance / (height * ScreenHeightsPerSecond) * Between(0.85, 1.25);
+    shortestDrag = std::min(shortestDrag, _drag.seconds);
+    pressed.push_back(animal->gameObject());
+    Input::InjectPointerDown(press);
+    ++drags;
+    return true;
+}
+
+void AutoPlayer::ContinueDrag(double now) {
+    ++_drag.frames;
+    GameObject* animal = _drag.animal.Get();
+    PointManager* points = PointManager::Instance();
+    auto finish = [&](bool merged) {
+        Input::InjectPointerUp(Input::mousePosition());
+        if (!merged) {
+            ++failedDrags;
+            // The pair is left alone for a while; other pairs are tried meanwhile.
+            Shun(animal, now);
+            Shun(_drag.target.Get(), now);
+        }
+        _drag = DragPlan{};
+        _nextAction = now + Reaction();
+    };
+    if (!animal || !points->IsLive(animal)) {
+        if (_drag.target || !animal) ++merges;
+        finish(true);
+        return;
+    }
+    AnimalBehavior* behaviour = animal->GetComponent<AnimalBehavior>();
+    bool dragging = behaviour && behaviour->GetPlayerState() == PlayerState::InDrag;
+    if (_drag.frames > 1 && !dragging) return finish(false);
+    Vector2 goal;
+    if (GameObject* target = _drag.target.Get()) {
+        if (!points->IsLive(target)) return finish(false);
+        goal = ScreenOf(target->transform()->position());
+    } else if (GameObject* trash = GameObject::Find("Trash")) {
+        goal = ScreenOf(trash->transform()->position());
+    } else {
+        return finish(false);
+    }
+    // Over the goal the finger rests a moment (a frame at least) before it lifts.
+    if (_drag.arrivedAt >= 0 && now >= _drag.arrivedAt + 0.15 && _drag.frames > _drag.arrivedFrame + 1)
+        return finish(false);
+    const double share = _drag.seconds > 0 ? std::clamp((now - _drag.start) / _drag.seconds, 0.0, 1.0) : 1.0;
+    if (share >= 1.0 && _drag.arrivedAt < 0) {
+        _drag.arrivedAt = now;
+        _drag.arrivedFrame = _drag.frames;
+    }
+    // A finger speeds up and slows down over its way.
+    const float k = float(share * share * (3 - 2 * share));
+    Input::InjectPointerMove(
+        Vector2{_drag.from.x + (goal.x - _drag.from.x) * k, _drag.from.y + (goal.y - _drag.from.y) * k});
+}
+
+bool AutoPlayer::TryMerge(double now) {
+    PointManager* points = PointManager::Instance();
+    GameManager* game = GameManager::Instance();
+    // What the player sees: the animals a finger can reach, each with its spot.
+    struct Seen {
+        AnimalBehavior* animal;
+        Vector2 press;
+    };
+    std::map<int, std::vector<Seen>> byLevel;
+    for (AnimalBehavior* a : points->Animals()) {
+        if (a->GetPlayerState() == PlayerState::InDrag || Shunned(a->gameObject(), now)) continue;
+        Vector2 p;
+        if (PressPoint(a, p)) byLevel[a->level].push_back({a, p});
+    }
+    // The highest pair first: it pays the most and frees a place.
+    for (auto it = byLevel.rbegin(); it != byLevel.rend(); ++it) {
+        const std::vector<Seen>& seen = it->second;
+        for (size_t i = 0; i < seen.size(); ++i)
+            for (size_t j = i + 1; j < seen.size(); ++j) {
+                if (!game->CanMerge(seen[j].animal, seen[i].animal)) continue;
+                return StartDrag(seen[j].animal, seen[i].animal->gameObject(), seen[j].press, now);
+            }
+    }
+    return false;
+}
+
+bool AutoPlayer::TryTrash(double now) {
     PointManager* points = PointManager::Instance();
     AnimalBehavior* lowest = nullptr;
-    for (AnimalBehavior* a : points->Animals())
-        if (!lowest || a->level < lowest->level) lowest = a;
+    Vector2 press;
+    for (AnimalBehavior* a : points->Animals()) {
+        if (lowest && a->level >= lowest->level) continue;
+        Vector2 p;
+        if (a->GetPlayerState() != PlayerState::InDrag && !Shunned(a->gameObject(), now) && PressPoint(a, p)) {
+            lowest = a;
+            press = p;
+        }
+    }
     if (!lowest) return false;
     ++trashed;
-    return StartDrag(lowest, nullptr);
+    return StartDrag(lowest, nullptr, press, now);
 }
 
 }  // namespace meadow
@@ -431,7 +727,8 @@ bool AutoPlayer::TryBuyAbility() {
     double income = Plain(earning->RealProfitPerSec(), earning->RealProfitUnit());
     double coins = Plain(PlayerData::Coins, PlayerData::CoinUnit);
     double coca = Plain(PlayerData::Coca, PlayerData::CocaUnit);
-    for (EquipmentEnums::AbilityId id : {EquipmentEnums::AbilityId::IncreaseEarnCoins, EquipmentEnums::AbilityId::DiscountBuy}) {
+    for (EquipmentEnums::AbilityId id :
+         {EquipmentEnums::AbilityId::IncreaseEarnCoins, EquipmentEnums::AbilityId::DiscountBuy}) {
         int level = equipment->GetLevel(id);
         const EquipmentData* next = group.GetDataItemWithLevelAndID(level + 1, id);
         if (!next) continue;
@@ -449,7 +746,7 @@ bool AutoPlayer::TryBuyAbility() {
         bool bought = false;
         switch (next->CurrencyId) {
             case CurrencyEnums::CurrencyId::Ads:
-                if (!RewardedAds::IsReady()) break;
+                if (!WillWatch("EquipmentAbility")) break;
                 MergeHooks::openShop();
                 MergeHooks::buyAbility(index);
                 bought = true;

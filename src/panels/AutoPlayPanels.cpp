@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ApplicationManager.h"
+#include "merge/AutoPlayer.h"
 #include "merge/GameManager.h"
 #include "merge/RewardedAds.h"
 #include "panels/BonusManager.h"
@@ -35,7 +36,7 @@ std::vector<std::function<bool(double)>> AutoPlayPanels::Steps() {
                 if (wheel->IsReadyToGetReward) wheel->TapToGetReward();
                 return true;
             }
-            if (!*spun && wheel->Spins() > 0 && RewardedAds::IsReady()) {
+            if (!*spun && wheel->Spins() > 0 && AutoPlayer::WillWatch("DoSpinLuckyWheel")) {
                 *spun = true;
                 wheel->DoSpinLuckyWheel();
                 return true;
@@ -65,7 +66,9 @@ std::vector<std::function<bool(double)>> AutoPlayPanels::Steps() {
             if (bonus->IsEnable) bonus->DisableBonusManager();
             return true;
         }
-        if (bonus->IsEnableBonusReward && bonus->IsReady && RewardedAds::IsReady() && !DialogOpen()) {
+        // The bonus is tapped only by a player who will watch its video.
+        if (bonus->IsEnableBonusReward && bonus->IsReady && !DialogOpen() &&
+            AutoPlayer::WillWatch("BonusWatchAdsForReward")) {
             bonus->EnableBonusManager();
             return true;
         }

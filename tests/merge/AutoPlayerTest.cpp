@@ -1,15 +1,29 @@
 // The built-in player: it really plays (buys, merges through the drag, uses
 // the touch box), prints one summary a game minute, stops on time, and
-// repeats itself exactly under the same seed.
+// repeats itself exactly under the same seed; it keeps a person's pace, sees
+// only what the screen shows, waits out whole videos, and runs the calendar
+// on game time.
+#include <algorithm>
+#include <cmath>
 #include <regex>
+#include <sstream>
 
+#include "core/DateTime.h"
 #include "core/PlayerData.h"
+#include "merge/AnimalBehavior.h"
 #include "merge/AutoPlayer.h"
 #include "merge/GameManager.h"
 #include "merge/MergeTestSupport.h"
 #include "merge/PointManager.h"
+#include "platform/device/AdKit.h"
+#include "platform/device/Settings.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/tween/Tweens.h"
 
 namespace meadow {
 namespace {
@@ -39,7 +53,7 @@ TEST_F(AutoPlayerTest, PlaysTheMergeWorldAndReportsEveryGameMinute) {
     AutoPlayer* player = nullptr;
     std::vector<std::string> lines = Play(600, &player);
     ASSERT_TRUE(player->IsFinished());
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 11u);  // ten minutes and the levels line
     std::regex form(R"(t=(\d+) coins=\S+ profit=\S+/s level=\d+ highest=(\d+) animals=(\d+))");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(lines[0], m, form)) << lines[0];
@@ -53,10 +67,137 @@ TEST_F(AutoPlayerTest, PlaysTheMergeWorldAndReportsEveryGameMinute) {
     EXPECT_GT(PlayerData::LastLevelUnlocked, 2);
 }
 
+TEST_F(AutoPlayerTest, KeepsAPersonsPaceAndEndsWithTheLevelsLine) {
+    AutoPlayer* player = nullptr;
+    std::vector<std::string> lines = Play(600, &player);
+    ASSERT_EQ(lines.size(), 11u);
+    // At most about one action a second, never two within half a second.
+    EXPECT_GT(player->actions, 100);
+    EXPECT_LE(player->actions, 600);
+    EXPECT_GE(player->shortestGap, 0.5);
+    // A drag takes a finger's time, press and lift included.
+    EXPECT_GT(player->drags, 5);
+    EXPECT_GE(player->shortestDrag, 0.3);
+    // One time per level from 2 up to the highest, never going back.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines.back(), m, std::regex(R"(levels=(\d+(,\d+)*))"))) << lines.back();
+    std::vector<double> times;
+    std::stringstream list(m[1].str());
+    for (std::string t; std::getline(list, t, ',');) times.push_back(std::stod(t));
+    ASSERT_EQ(int(times.size()), PlayerData::LastLevelUnlocked - 1);
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    EXPECT_LE(times.back(), 600);
+}
+
+// A small animal behind a big one cannot be pressed: its pair waits until the
+// big one is out of the way, while the animals a finger reaches are played.
+TEST_F(AutoPlayerTest, PressesOnlyWhatTheScreenShows) {
+    StartWorld();
+    PlayerData::Coins = 0;  // no purchases in the way
+    AnimalBehavior* hidden = Create(5, 0);
+    AnimalBehavior* twin = Create(5, 1);
+    AnimalBehavior* big = Create(12, 2);
+    ASSERT_TRUE(hidden && twin && big);
+    for (AnimalBehavior* a : {hidden, twin, big}) Settle(a);
+    // The big one stands between the camera and the small one, three times its size.
+    Vector3 eye = Camera::main()->transform()->position();
+    Vector3 at = hidden->transform()->position();
+    Vector3 toEye{eye.x - at.x, 0, eye.z - at.z};
+    float length = std::sqrt(toEye.x * toEye.x + toEye.z * toEye.z);
+    big->transform()->SetPosition(Vector3{at.x + toEye.x / length * 1.2f, at.y, at.z + toEye.z / length * 1.2f});
+    big->transform()->SetLocalScale(Vector3{3, 3, 3});
+    for (AnimalBehavior* a : {hidden, twin, big}) a->SetState(PlayerState::Freeze);
+    Frames(2);
+
+    AutoPlayer* player = AutoPlayer::Attach(0);
+    player->output = [](const std::string&) {};
+    Vector2 spot;
+    EXPECT_FALSE(player->PressPoint(hidden, spot));
+    EXPECT_TRUE(player->PressPoint(twin, spot));
+    EXPECT_TRUE(player->PressPoint(big, spot));
+    Run(20);
+    // The pair of fives waits (the touch box's animals are played meanwhile).
+    for (const Ref<GameObject>& p : player->pressed) {
+        EXPECT_NE(p.Get(), hidden->gameObject());
+        EXPECT_NE(p.Get(), twin->gameObject());
+    }
+    EXPECT_TRUE(points()->IsLive(hidden->gameObject()));
+    EXPECT_TRUE(points()->IsLive(twin->gameObject()));
+
+    // Out of the way: the pair is seen and merged.
+    big->transform()->SetPosition(Vector3{at.x + 40, at.y, at.z});
+    Run(20);
+    EXPECT_FALSE(points()->IsLive(hidden->gameObject()) && points()->IsLive(twin->gameObject()));
+    const std::vector<int> levels = Levels();
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), 6), 1);
+}
+
+// A video takes its whole length in game time, with or without a window, and
+// the player waits for it; the length is a setting.
+TEST_F(AutoPlayerTest, AVideoPlaysItsWholeLengthInGameTime) {
+    for (double length : {30.0, 12.0}) {
+        SCOPED_TRACE(length);
+        ResetEngine();
+        Settings::Reset();
+        if (length != 30.0) Settings::Set("autoplay.videoSeconds", "12");
+        StartWorld();
+        AutoPlayer* player = AutoPlayer::Attach(0);
+        player->output = [](const std::string&) {};
+        AdKit* kit = AdKit::Get();
+        ASSERT_NE(kit, nullptr);
+        EXPECT_FLOAT_EQ(kit->houseVideo().seconds, float(length));
+        double finished = -1;
+        const double began = Time::timeAsDouble();
+        ASSERT_TRUE(kit->ShowVideo([&](HouseVideoResult r) {
+            if (r == HouseVideoResult::Finished) finished = Time::timeAsDouble();
+        }));
+        EXPECT_TRUE(AutoPlayer::VideoPlaying());
+        const int actions = player->actions;
+        while (finished < 0 && Time::timeAsDouble() - began < length + 5) Frames(1);
+        EXPECT_NEAR(finished - began, length, 0.5);
+        EXPECT_EQ(player->actions, actions) << "no tap while the video covers the screen";
+    }
+    Settings::Reset();
+}
+
+// The calendar follows game time: a run started before midnight is on the
+// next day after it, and a casual player's time away moves it on by hours.
+TEST_F(AutoPlayerTest, TheCalendarCrossesMidnightWithGameTime) {
+    const int64_t lateEvening = 1767311880000;  // 01/01/2026 23:58 UTC
+    ResetEngine();
+    PlayerPrefs::DeleteAll();
+    PlayerData::ResetToDefaults();
+    PlayerData::Load();
+    Clock::Freeze(lateEvening);
+    BuildWorld();
+    game->_ItemNodeGroupData = nullptr;
+    game->_LevelData = nullptr;
+    AutoPlayer::startProfile = AutoPlayProfile::Casual;
+    AutoPlayer* player = AutoPlayer::Attach(900);
+    AutoPlayer::startProfile = AutoPlayProfile::Engaged;
+    player->traits.sessionMin = player->traits.sessionMax = 200;
+    player->traits.awayMin = player->traits.awayMax = 5 * 3600;
+    std::vector<std::string> lines;
+    player->output = [&lines](const std::string& line) { lines.push_back(line); };
+    Frames(1);
+    const double start = Time::timeAsDouble();
+    while (Time::timeAsDouble() - start < 180) Frames(1);
+    EXPECT_FALSE(DateTime::SameDay(DateTime{lateEvening}, DateTime{Clock::UtcNowMs()}));
+    EXPECT_NEAR(double(Clock::UtcNowMs() - lateEvening) / 1000.0, Time::timeAsDouble(), 0.5);
+    for (int i = 0; i < 5000 && !player->IsFinished(); ++i) Frames(1);
+    ASSERT_TRUE(player->IsFinished());
+    EXPECT_GE(player->visits, 4);
+    EXPECT_DOUBLE_EQ(player->awaySeconds, (player->visits - 1) * 5 * 3600.0);
+    EXPECT_NEAR(double(Clock::UtcNowMs() - lateEvening) / 1000.0, Time::timeAsDouble() + player->awaySeconds, 0.5);
+    // It played on after every return.
+    EXPECT_GT(player->merges, 5);
+    EXPECT_EQ(lines.size(), 16u);
+}
+
 TEST_F(AutoPlayerTest, TheSameSeedPlaysTheSameGame) {
     std::vector<std::string> first = Play(300);
     std::vector<std::string> second = Play(300);
-    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(first.size(), 6u);
     EXPECT_EQ(first, second);
 }
 

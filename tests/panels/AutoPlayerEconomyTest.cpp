@@ -41,7 +41,7 @@ protected:
 
 TEST_F(AutoPlayerEconomyTest, BuysAbilityLevelsThatPayBackAndRepeatsItself) {
     Run first = Play(900);
-    ASSERT_EQ(first.lines.size(), 15u);
+    ASSERT_EQ(first.lines.size(), 16u);  // fifteen minutes and the levels line
     // The video levels at once, then levels paid in the exchange currency.
     EXPECT_GE(first.earnLevel, 2);
     EXPECT_GE(first.discountLevel, 2);

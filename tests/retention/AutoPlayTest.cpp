@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "merge/AutoPlayer.h"
@@ -62,25 +63,63 @@ TEST_F(AutoPlayTest, LearnsThenUsesTheWheelTheBonusAndTheGifts) {
     EXPECT_GE(first.gifts, 1);
 }
 
+// The program's exit status and what it printed on its standard output (the summary lines).
+std::pair<int, std::string> RunProgram(const std::string& name, const std::string& args, bool window = false) {
+    std::string out = (std::filesystem::temp_directory_path() /
+                       ("meadow-retention-autoplay-" + std::to_string(::getpid()) + name)).string();
+    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ") +
+                      (window ? "SDL_VIDEODRIVER=offscreen " : "") + "\"" + MEADOW_APP + "\" " +
+                      (window ? "" : "--headless ") + args + " >\"" + out + "\" 2>/dev/null";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(out);
+    return std::make_pair(status, text.str());
+}
+
 // Two runs of the program with one seed print the same lines, wheel, bonus and lesson included.
 TEST(AutoPlayProgramTest, TheSameSeedPlaysTheSameGame) {
-    auto run = [](const char* name) {
-        std::string out = (std::filesystem::temp_directory_path() /
-                           ("meadow-retention-autoplay-" + std::to_string(::getpid()) + name)).string();
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \"" + std::string(MEADOW_APP) +
-                          "\" --headless --autoplay 420 --seed 3 >\"" + out + "\" 2>/dev/null";
-        int status = std::system(cmd.c_str());
-        std::ifstream in(out);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::filesystem::remove(out);
-        return std::make_pair(status, text.str());
-    };
-    auto first = run("a");
-    auto second = run("b");
+    auto first = RunProgram("a", "--autoplay 420 --seed 3");
+    auto second = RunProgram("b", "--autoplay 420 --seed 3");
     EXPECT_EQ(first.first, 0);
-    EXPECT_EQ(std::count(first.second.begin(), first.second.end(), '\n'), 7);
+    EXPECT_EQ(std::count(first.second.begin(), first.second.end(), '\n'), 8);  // seven minutes and the levels line
     EXPECT_EQ(first.second, second.second);
+}
+
+}  // namespace
+}  // namespace meadow
+
+namespace meadow {
+namespace {
+
+// Each profile repeats itself under one seed, and the profiles play differently.
+TEST(AutoPlayProgramTest, EveryProfileRepeatsItself) {
+    std::map<std::string, std::string> outputs;
+    for (const char* profile : {"casual", "engaged", "idle"}) {
+        SCOPED_TRACE(profile);
+        const std::string args = std::string("--autoplay 900 --seed 4 --autoplay-profile ") + profile;
+        auto first = RunProgram(std::string(profile) + "a", args);
+        auto second = RunProgram(std::string(profile) + "b", args);
+        EXPECT_EQ(first.first, 0);
+        EXPECT_EQ(std::count(first.second.begin(), first.second.end(), '\n'), 16);
+        EXPECT_EQ(first.second, second.second);
+        outputs[profile] = first.second;
+    }
+    EXPECT_NE(outputs["casual"], outputs["engaged"]);
+    EXPECT_NE(outputs["idle"], outputs["engaged"]);
+    EXPECT_EQ(RunProgram("bad", "--autoplay 60 --autoplay-profile lazy").first >> 8, 2);
+}
+
+// With one seed the game's course is the same whether frames are drawn or not.
+TEST(AutoPlayProgramTest, AWindowPlaysTheSameCourseAsHeadless) {
+    const std::string args = "--autoplay 180 --seed 2 --size 180x320";
+    auto headless = RunProgram("headless", args);
+    auto windowed = RunProgram("window", args, true);
+    EXPECT_EQ(headless.first, 0);
+    EXPECT_EQ(windowed.first, 0);
+    EXPECT_EQ(std::count(headless.second.begin(), headless.second.end(), '\n'), 4);
+    EXPECT_EQ(headless.second, windowed.second);
 }
 
 }  // namespace
