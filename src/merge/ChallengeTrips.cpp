@@ -3,8 +3,8 @@
 #include "core/ApplicationManager.h"
 #include "core/GameConfig.h"
 #include "core/PlayerData.h"
+#include "merge/AutoPlayer.h"
 #include "merge/GameManager.h"
-#include "merge/RewardedAds.h"
 #include "merge/TutorialManager.h"
 #include "merge/UIGameManager.h"
 #include "platform/engine/GameObject.h"
@@ -50,7 +50,7 @@ bool ChallengeTrips::Step(double now) {
 
     if (offerOpen && offerOpen()) {
         int control = 2;
-        if (RewardedAds::IsReady()) control = 0;
+        if (AutoPlayer::WillWatch("AddEndlessRun")) control = 0;
         else if (PlayerData::Diamonds >= DiamondsToSpare) control = 1;
         ++offersAnswered;
         if (answerOffer) answerOffer(control);
