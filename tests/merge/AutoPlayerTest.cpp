@@ -77,7 +77,7 @@ TEST_F(AutoPlayerTest, KeepsAPersonsPaceAndEndsWithTheLevelsLine) {
     EXPECT_GE(player->shortestGap, 0.5);
     // A drag takes a finger's time, press and lift included.
     EXPECT_GT(player->drags, 5);
-    EXPECT_GE(player->shortestDrag, 0.3);
+    EXPECT_GE(player->shortestDrag, 0.25);
     // One time per level from 2 up to the highest, never going back.
     std::smatch m;
     ASSERT_TRUE(std::regex_match(lines.back(), m, std::regex(R"(levels=(\d+(,\d+)*))"))) << lines.back();

@@ -51,8 +51,9 @@ TEST(CommandLineTest, AutoplayWithASeedRepeatsItsSummaryLines) {
     ASSERT_EQ(a.status, 0);
     ASSERT_EQ(b.status, 0);
     EXPECT_EQ(a.out, b.out);
-    // One line a game minute, in the documented form.
-    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 2) << a.out;
+    // One line a game minute, in the documented form, then the levels line.
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 3) << a.out;
+    EXPECT_NE(a.out.find("\nlevels="), std::string::npos) << a.out;
     EXPECT_EQ(a.out.rfind("t=60 coins=", 0), 0u) << a.out;
     EXPECT_NE(a.out.find(" profit="), std::string::npos);
     EXPECT_NE(a.out.find("/s level="), std::string::npos);
