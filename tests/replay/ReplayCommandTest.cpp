@@ -59,10 +59,11 @@ protected:
 };
 
 // A run in the window (offscreen) with the built-in player's taps, drags and
-// merges: the replay, headless or drawn, comes to the same state and picture.
+// merges (at a person's pace, a few in the first 45 s): the replay, headless or
+// drawn, comes to the same state and picture.
 TEST_F(ReplayCommandTest, AWindowedRunReplaysToTheSameStateAndPicture) {
-    const Outcome rec = Meadow("--record " + Path("run.rec") + " --autoplay 30 --seed 11 --size 270x480 --screenshot " +
-                               Path("recorded.png") + " --at 20");
+    const Outcome rec = Meadow("--record " + Path("run.rec") + " --autoplay 60 --seed 11 --size 270x480 --screenshot " +
+                               Path("recorded.png") + " --at 45");
     ASSERT_EQ(rec.status, 0) << rec.err;
     ASSERT_EQ(rec.State().size(), 16u) << rec.out;
     Recording file;
@@ -80,7 +81,7 @@ TEST_F(ReplayCommandTest, AWindowedRunReplaysToTheSameStateAndPicture) {
     EXPECT_EQ(headless.State(), rec.State());
     EXPECT_EQ(headless.out, rec.out);  // the same summary lines too
 
-    const Outcome drawn = Meadow("--replay " + Path("run.rec") + " --screenshot " + Path("replayed.png") + " --at 20");
+    const Outcome drawn = Meadow("--replay " + Path("run.rec") + " --screenshot " + Path("replayed.png") + " --at 45");
     EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_EQ(Read(Path("replayed.png")), Read(Path("recorded.png")));
 }
