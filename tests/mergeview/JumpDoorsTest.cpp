@@ -311,9 +311,10 @@ TEST_F(JumpDoorsTest, TheBuiltInPlayerTakesTheChallengeAndComesBackToTheMeadow) 
     EXPECT_GE(ChallengeTrips::limitedTrips, 1);
     EXPECT_EQ(Active(), "Scene-Dev");
     EXPECT_EQ(GameObject::Find("JumpVisitPlayer"), nullptr);
-    // The summary lines keep their form: one a game minute.
-    ASSERT_GE(lines.size(), 3u);
-    for (const std::string& line : lines) EXPECT_EQ(line.rfind("t=", 0), 0u) << line;
+    // The summary lines keep their form: one a game minute, then the levels line.
+    ASSERT_GE(lines.size(), 4u);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("t=", 0), 0u) << lines[i];
+    EXPECT_EQ(lines.back().rfind("levels=", 0), 0u) << lines.back();
     EXPECT_NE(lines[0].find(" coins="), std::string::npos);
 }
 
