@@ -1,10 +1,13 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <stdlib.h>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,6 +77,62 @@ struct RunTape {
 };
 
 RunTape* tape = nullptr;
+
+// Where the frames of a counted run in a window spent their time: the game's own
+// work (updates, the UI, culling, sorting and batching: the main thread's time
+// outside GL calls and swaps), the driver's on the main thread (inside those
+// calls) and the CPU of the process's other threads (the driver's rasterizer
+// threads and the audio mixer). The first frame, with its shader compiles and
+// uploads, is reported apart from the mean of the others.
+class FrameCost {
+public:
+    void Begin() {
+        _wall = Now();
+        _driver = Window::DriverSeconds();
+        _others = OtherThreadsSeconds();
+    }
+    void End(const RenderSystem* renderer) {
+        const double wall = Now() - _wall, driver = Window::DriverSeconds() - _driver;
+        const double others = OtherThreadsSeconds() - _others;
+        Sum& s = _frames == 0 ? _first : _rest;
+        s.game += wall - driver;
+        s.driver += driver;
+        s.others += others;
+        ++_frames;
+        if (renderer) {
+            _draws = renderer->lastFrame().drawCalls;
+            _triangles = renderer->lastFrame().triangles;
+        }
+    }
+    void Print() const {
+        if (_frames == 0) return;
+        const double n = double(std::max<long>(1, _frames - 1));
+        std::printf("frame cost: first frame game %.1f ms, driver %.1f ms (main thread) + %.1f ms (other threads)",
+                    _first.game * 1e3, _first.driver * 1e3, _first.others * 1e3);
+        if (_frames > 1)
+            std::printf(
+                "; then per frame over %ld: game %.2f ms, driver %.2f ms (main thread) + %.2f ms (other threads)",
+                _frames - 1, _rest.game * 1e3 / n, _rest.driver * 1e3 / n, _rest.others * 1e3 / n);
+        std::printf("; last frame %d draw calls, %d triangles\n", _draws, _triangles);
+        std::fflush(stdout);
+    }
+
+private:
+    struct Sum {
+        double game = 0, driver = 0, others = 0;
+    };
+    static double Seconds(clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    static double Now() { return Seconds(CLOCK_MONOTONIC); }
+    static double OtherThreadsSeconds() { return Seconds(CLOCK_PROCESS_CPUTIME_ID) - Seconds(CLOCK_THREAD_CPUTIME_ID); }
+    double _wall = 0, _driver = 0, _others = 0;
+    Sum _first, _rest;
+    long _frames = 0;
+    int _draws = 0, _triangles = 0;
+};
 
 void Record(RecordedEvent::Kind kind, float x = 0, float y = 0) {
     if (!tape || !tape->recorder) return;
@@ -234,6 +293,8 @@ int App::Run(const Options& given) {
     wo.headless = options.headless && !wantsPicture;
     wo.width = options.width;
     wo.height = options.height;
+    // A counted run in a window says where its frames' time went (see FrameCost).
+    if (options.frames && !wo.headless) Window::MeasureDriverTime(true);
     if (!window.Open(wo)) {
         Log::Error("No window could be opened; running headless");
         wo.headless = true;
@@ -383,6 +444,14 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
     // the times of its recording.
     bool fixedTime = window.isHeadless() || wantsPicture || options.autoplay.has_value();
     long frame = 0;
+    std::optional<FrameCost> cost;
+    if (options.frames && window.hasGL()) cost.emplace();
+    struct PrintCost {
+        std::optional<FrameCost>& cost;
+        ~PrintCost() {
+            if (cost) cost->Print();
+        }
+    } printCost{cost};
     window.WaitForNextFrame(0);
     while (!engine.quitRequested()) {
         if (signalled) {
@@ -409,6 +478,7 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
             tape->AdvanceClock(float(dt));
         }
         RenderSettings::screenShake = Haptics::CurrentShake(Time::realtimeSinceStartup());
+        if (cost) cost->Begin();
         engine.Frame(float(dt));
         AudioSystem::Update();
         ++frame;
@@ -444,6 +514,7 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
         }
         if (GameScenes::Done(engine, start)) break;
         window.SwapBuffers();
+        if (cost) cost->End(RenderSystem::Current());
         if (options.frames && frame >= *options.frames) break;
     }
     if (pictureAtEnd) {

@@ -1,5 +1,6 @@
 #include "platform/render/GLApi.h"
 
+#include <chrono>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -13,7 +14,36 @@ MEADOW_GL_FUNCTIONS(MEADOW_GL_DEFINE)
 namespace {
 uint32_t gGeneration = 0;
 uint32_t gNextGeneration = 1;
+bool gTiming = false;
+thread_local double tDriverSeconds = 0;
+
+// The driver's own entry points while the timed thunks stand in their place.
+namespace real {
+#define MEADOW_GL_REAL(type, name) type name = nullptr;
+MEADOW_GL_FUNCTIONS(MEADOW_GL_REAL)
+#undef MEADOW_GL_REAL
+}  // namespace real
+
+struct Span {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~Span() { tDriverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+};
+
+template <auto Slot>
+struct Timed;
+template <class R, class... A, R (**Slot)(A...)>
+struct Timed<Slot> {
+    static R Call(A... a) {
+        Span span;
+        return (*Slot)(a...);
+    }
+};
 }  // namespace
+
+void SetTiming(bool on) { gTiming = on; }
+bool Timing() { return gTiming; }
+double DriverSeconds() { return tDriverSeconds; }
+void AddDriverSeconds(double seconds) { tDriverSeconds += seconds; }
 
 bool Load(void* (*getProc)(const char*)) {
     bool ok = true;
@@ -28,6 +58,13 @@ bool Load(void* (*getProc)(const char*)) {
     if (!ok) {
         Unload();
         return false;
+    }
+    if (gTiming) {
+#define MEADOW_GL_TIME(type, name) \
+    real::name = name;             \
+    name = &Timed<&real::name>::Call;
+        MEADOW_GL_FUNCTIONS(MEADOW_GL_TIME)
+#undef MEADOW_GL_TIME
     }
     gGeneration = gNextGeneration++;
     return true;

@@ -42,6 +42,7 @@ namespace meadow::glapi {
     X(PFNGLDISABLEPROC, glDisable)                                                                      \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                                                \
     X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                                            \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)                                          \
     X(PFNGLENABLEPROC, glEnable)                                                                        \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                      \
     X(PFNGLFINISHPROC, glFinish)                                                                        \
@@ -77,6 +78,7 @@ namespace meadow::glapi {
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                    \
     X(PFNGLUSEPROGRAMPROC, glUseProgram)                                                                \
     X(PFNGLVERTEXATTRIB4FPROC, glVertexAttrib4f)                                                        \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)                                              \
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                              \
     X(PFNGLVIEWPORTPROC, glViewport)
 
@@ -92,5 +94,14 @@ void Unload();
 // True while a context is loaded; its generation (0 = none) tells stale GL ids apart.
 bool Loaded();
 uint32_t Generation();
+
+// Time spent inside the driver: with timing on (before Load), every entry point
+// is reached through a thunk that adds the wall time of the call to a counter
+// of the calling thread. Off by default: untimed calls go straight to the driver.
+void SetTiming(bool on);
+bool Timing();
+// Seconds inside GL calls (and whatever the window adds for its swap) on this thread.
+double DriverSeconds();
+void AddDriverSeconds(double seconds);
 
 }  // namespace meadow::glapi

@@ -57,6 +57,10 @@ Window::~Window() { Close(); }
 
 Window* Window::Current() { return gCurrent; }
 
+void Window::MeasureDriverTime(bool on) { glapi::SetTiming(on); }
+
+double Window::DriverSeconds() { return glapi::DriverSeconds(); }
+
 bool Window::Open(const WindowOptions& options) {
     Close();
     _wantSamples = std::max(0, options.msaaSamples);
@@ -374,7 +378,13 @@ void Window::EndFrame() {
 void Window::SwapBuffers() {
     if (!hasGL()) return;
     EndFrame();
+    if (!glapi::Timing()) {
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+        return;
+    }
+    uint64_t start = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    glapi::AddDriverSeconds(double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency()));
 }
 
 void Window::Finish() {

@@ -38,6 +38,12 @@ public:
     // The open window, or null.
     static Window* Current();
 
+    // Times every GL call and buffer swap of windows opened from now on (off by
+    // default; costs two clock reads a call). DriverSeconds is the wall time the
+    // calling thread has spent inside them so far.
+    static void MeasureDriverTime(bool on);
+    static double DriverSeconds();
+
     // Opens the window and its context; false (and a logged line) when it cannot. A
     // window that cannot open on the display falls back to the offscreen driver.
     bool Open(const WindowOptions& options = {});
