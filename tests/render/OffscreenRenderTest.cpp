@@ -212,6 +212,39 @@ TEST_F(OffscreenTest, CullingMaskAndDisabledRenderersAreSkipped) {
     EXPECT_EQ(render.lastFrame().renderersCulled, 1);
 }
 
+TEST_F(OffscreenTest, PartsSharingAMeshDrawInOneCallEachWithItsOwnColourPlaceAndSquash) {
+    FlatCamera(Color::Black());
+    auto mesh = Primitives::Box({0.6f, 0.6f, 0.6f});
+    const Color colours[3] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1)};
+    MeshRenderer* parts[3];
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = GameObject::Create("part")->AddComponent<MeshRenderer>(
+            mesh, Material::Create(ShaderKind::Unlit, colours[i]));
+        parts[i]->transform()->SetPosition({float(i - 1), 0, 0});
+    }
+    parts[2]->material()->SetFloat("_CompressLengthInY", 0.5f);  // squashed to half its height
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().drawCalls, 1);
+    EXPECT_EQ(render.lastFrame().renderersDrawn, 3);
+    EXPECT_EQ(render.lastFrame().triangles, 36);
+    auto f = window.Capture();
+    // 1 unit = 80 pixels; the parts stand at x = -1, 0, 1.
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(f->GetPixel(90 + (i - 1) * 80, 160), colours[i])) << i;
+    EXPECT_TRUE(Near(f->GetPixel(90 + 80, 160 - 18), Color::Black()));  // above the squashed top
+    EXPECT_TRUE(Near(f->GetPixel(90, 160 - 18), colours[1]));
+
+    // Blended parts keep their back-to-front order: the nearer one's colour is on top.
+    for (int i = 0; i < 2; ++i) {
+        parts[i]->transform()->SetPosition({0, 0, i == 0 ? 1.0f : 0.0f});
+        parts[i]->material()->SetColor(colours[i].WithAlpha(0.5f));
+    }
+    parts[2]->SetEnabled(false);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(render.lastFrame().drawCalls, 1);
+    f = window.Capture();
+    EXPECT_TRUE(Near(f->GetPixel(90, 160), Color(0.25f, 0.5f, 0), 0.03f));
+}
+
 TEST_F(OffscreenTest, ParticlesDrawAsSoftCameraFacingDots) {
     FlatCamera(Color::Black());
     auto* ps = GameObject::Create("fx")->AddComponent<ParticleSystem>();

@@ -20,7 +20,28 @@ struct MeshVertex {
 
 enum MeshAttribute : int { AttrPosition = 0, AttrNormal = 1, AttrUv = 2, AttrUv2 = 3, AttrColor = 4, AttrTangent = 5, AttrOutline = 6 };
 
-// Points the attributes of the bound vertex array at the bound MeshVertex buffer.
+// What each drawn copy of a mesh brings of its own (one attribute set per
+// instance): where it stands, how its normals turn, its colour and its squash.
+// Parts that share a mesh and a material's state draw in one call.
+struct MeshInstance {
+    float model[16];    // column-major, object to world
+    float normal[9];    // column-major, the inverse transpose of the model's 3x3
+    float color[4];     // the material's "_Color"
+    float compress[4];  // "_CompressLengthInY", "_CompressLengthInZ", "_CompressPivotY", 0
+};
+
+enum InstanceAttribute : int {
+    AttrInstanceModel = 7,
+    AttrInstanceNormal = 11,
+    AttrInstanceColor = 14,
+    AttrInstanceCompress = 15
+};
+
+// The current context's buffer of MeshInstance records, made on first use.
+uint32_t MeshInstanceBuffer();
+
+// Points the attributes of the bound vertex array at the bound MeshVertex buffer,
+// and the instance attributes at MeshInstanceBuffer() (one record per instance).
 void SetupMeshVertexAttributes();
 
 }  // namespace meadow

@@ -16,6 +16,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/MeshVertex.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
@@ -100,14 +101,26 @@ struct RenderSystem::Impl {
     // Cached state.
     int blend = -1, cull = -1, depthWrite = -1, depthTest = -1;
 
+    // A renderer to draw, with what decides whether it can share a call with its neighbours.
     struct Item {
         MeshRenderer* renderer;
         Material* material;
         const Matrix4x4* model;
         float distance;
         int queue;
+        const Mesh* mesh;
+        ShaderProgram* program;
+        Texture* texture;
+        Vector4 textureST;
+        uint32_t features;
+        BlendMode blend;
+        CullMode cull;
+        bool outline;
+        float outlineWidth;
+        Color glow;
     };
     std::vector<Item> opaque, transparent;
+    std::vector<MeshInstance> instances;
     std::vector<GLenum> reportedErrors;
 
     void Reset() {
@@ -269,12 +282,43 @@ struct RenderSystem::Impl {
             if (!m) m = r->material();
             const Matrix4x4& model = r->transform()->localToWorldMatrix();
             Vector3 pos = model.MultiplyPoint3x4(r->mesh()->bounds().center);
-            Item item{r, m, &model, Vector3::Dot(pos - cameraPos, fwd), m->EffectiveQueue()};
+            Item item{};
+            item.renderer = r;
+            item.material = m;
+            item.model = &model;
+            item.distance = Vector3::Dot(pos - cameraPos, fwd);
+            item.queue = m->EffectiveQueue();
+            item.mesh = r->mesh().get();
+            item.outline = m->IsKeywordEnabled("_GLOWSET_OPEN");
+            item.features = (m->shader == ShaderKind::VertexLit && m->IsKeywordEnabled("_VERTEXBLEND"))
+                                ? uint32_t(ShaderLibrary::FeatureLayerBlend)
+                                : 0u;
+            item.program = shaders.Scene(m->shader, item.features);
+            if (!item.program) continue;
+            std::shared_ptr<Texture> tex = m->mainTexture();
+            item.texture = tex.get();
+            item.textureST = m->GetVector("_MainTex_ST");
+            item.blend = m->EffectiveBlend();
+            item.cull = m->cull;
+            if (item.outline) {
+                item.outlineWidth = m->HasFloat("_OutlineWidth") ? m->GetFloat("_OutlineWidth") : 0.06f;
+                item.glow = m->HasVector("_GlowColor") ? m->GetColor("_GlowColor") : Color(1.0f, 0.96f, 0.62f, 1.0f);
+            }
             (item.queue >= 2500 ? transparent : opaque).push_back(item);
         }
+        // Opaque parts that can share a call sit next to each other (the depth
+        // test orders their pixels); blended ones keep their distance order.
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
             if (a.queue != b.queue) return a.queue < b.queue;
             if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
+            const bool aSolid = a.blend == BlendMode::Opaque, bSolid = b.blend == BlendMode::Opaque;
+            if (aSolid != bSolid) return aSolid;
+            if (aSolid) {
+                if (a.program != b.program) return a.program < b.program;
+                if (a.mesh != b.mesh) return a.mesh < b.mesh;
+                if (a.texture != b.texture) return a.texture < b.texture;
+                if (a.cull != b.cull) return a.cull < b.cull;
+            }
             return a.distance < b.distance;
         });
         std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
@@ -283,67 +327,115 @@ struct RenderSystem::Impl {
         });
     }
 
-    // Program, frame uniforms and the uniforms of one renderer and its material.
-    void UseForItem(ShaderProgram* p, const Item& it) {
-        const Material& mat = *it.material;
-        p->Use();
-        Prime(p);
-        SetMat(p->Location(UModel), *it.model);
-        SetMat(p->Location(UNormalMat), NormalMatrix(*it.model));
-        SetVec4(p->Location(UColor), mat.color());
-        SetVec4(p->Location(UMainTexST), mat.GetVector("_MainTex_ST"));
-        SetVec4(p->Location(UCompress), Vector4{mat.GetFloat("_CompressLengthInY"), mat.GetFloat("_CompressLengthInZ"),
-                                                mat.GetFloat("_CompressPivotY"), 0});
+    // Whether `b` can be drawn in the same call as `a`: the same mesh, program
+    // and state; only the instance's own placement, colour and squash differ.
+    static bool SameCall(const Item& a, const Item& b) {
+        if (a.mesh != b.mesh || a.program != b.program || a.texture != b.texture || a.blend != b.blend ||
+            a.cull != b.cull || a.outline != b.outline || a.queue != b.queue)
+            return false;
+        if (a.textureST.x != b.textureST.x || a.textureST.y != b.textureST.y || a.textureST.z != b.textureST.z ||
+            a.textureST.w != b.textureST.w)
+            return false;
+        // Layer colours are the material's own: those share a call with their material only.
+        if ((a.features & ShaderLibrary::FeatureLayerBlend) && a.material != b.material) return false;
+        if (a.outline) {
+            // A blended part's shell is drawn right after it, never after its neighbours.
+            if (a.blend != BlendMode::Opaque) return false;
+            if (a.outlineWidth != b.outlineWidth || !(a.glow == b.glow)) return false;
+        }
+        return true;
     }
 
-    // One renderer; with the glow keyword a second pass draws its outline shell.
-    void DrawItem(const Item& it, Stats& stats) {
-        Material& mat = *it.material;
-        bool outline = mat.IsKeywordEnabled("_GLOWSET_OPEN");
-        uint32_t features = (mat.shader == ShaderKind::VertexLit && mat.IsKeywordEnabled("_VERTEXBLEND"))
-                                ? uint32_t(ShaderLibrary::FeatureLayerBlend)
-                                : 0u;
-        int count = it.renderer->mesh()->BindForDraw(outline);
+    static MeshInstance InstanceOf(const Matrix4x4& model, Color color, Vector4 compress) {
+        MeshInstance in;
+        std::copy(model.Data(), model.Data() + 16, in.model);
+        Matrix4x4 n = NormalMatrix(model);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) in.normal[c * 3 + r] = n.m[c][r];
+        in.color[0] = color.r;
+        in.color[1] = color.g;
+        in.color[2] = color.b;
+        in.color[3] = color.a;
+        in.compress[0] = compress.x;
+        in.compress[1] = compress.y;
+        in.compress[2] = compress.z;
+        in.compress[3] = compress.w;
+        return in;
+    }
+
+    // The instance records of one call into the context's instance buffer.
+    void UploadInstances() {
+        glBindBuffer(GL_ARRAY_BUFFER, MeshInstanceBuffer());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
+                     GL_STREAM_DRAW);
+    }
+
+    // Every item of a list, neighbours that can share a call drawn in one.
+    void DrawItems(const std::vector<Item>& items, Stats& stats) {
+        for (size_t i = 0; i < items.size();) {
+            size_t end = i + 1;
+            while (end < items.size() && SameCall(items[i], items[end])) ++end;
+            DrawBatch(items.data() + i, end - i, stats);
+            i = end;
+        }
+    }
+
+    // One call for `n` items that share mesh, program and state; with the glow
+    // keyword a second call draws their outline shells.
+    void DrawBatch(const Item* items, size_t n, Stats& stats) {
+        const Item& first = items[0];
+        int count = first.mesh->BindForDraw(first.outline);
         if (count == 0) return;
-        ShaderProgram* p = shaders.Scene(mat.shader, features);
-        if (!p) return;
-        UseForItem(p, it);
-        std::shared_ptr<Texture> tex = mat.mainTexture();
-        if (p->Location(UHasTexture) >= 0) glUniform1f(p->Location(UHasTexture), tex ? 1.0f : 0.0f);
-        (tex ? tex.get() : Texture::White())->Bind(0);
-        if (features & ShaderLibrary::FeatureLayerBlend) {
+        instances.clear();
+        for (size_t k = 0; k < n; ++k) {
+            const Material& mat = *items[k].material;
+            instances.push_back(
+                InstanceOf(*items[k].model, mat.color(),
+                           Vector4{mat.GetFloat("_CompressLengthInY"), mat.GetFloat("_CompressLengthInZ"),
+                                   mat.GetFloat("_CompressPivotY"), 0}));
+        }
+        UploadInstances();
+        ShaderProgram* p = first.program;
+        p->Use();
+        Prime(p);
+        SetVec4(p->Location(UMainTexST), first.textureST);
+        if (p->Location(UHasTexture) >= 0) glUniform1f(p->Location(UHasTexture), first.texture ? 1.0f : 0.0f);
+        (first.texture ? first.texture : Texture::White())->Bind(0);
+        if (first.features & ShaderLibrary::FeatureLayerBlend) {
+            const Material& mat = *first.material;
             SetVec4(p->Location(ULayer0), mat.GetColor("_LayerColor0"));
             SetVec4(p->Location(ULayer1), mat.GetColor("_LayerColor1"));
             SetVec4(p->Location(ULayer2), mat.GetColor("_LayerColor2"));
             SetVec4(p->Location(ULayer3), mat.GetColor("_LayerColor3"));
         }
-        BlendMode blend = mat.EffectiveBlend();
-        SetBlend(blend);
-        SetCull(mat.cull);
-        SetDepth(true, blend == BlendMode::Opaque);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += count / 3;
-        ++stats.renderersDrawn;
-        if (outline) DrawOutline(it, features, blend, count, stats);
+        SetBlend(first.blend);
+        SetCull(first.cull);
+        SetDepth(true, first.blend == BlendMode::Opaque);
+        Draw(count, n, stats);
+        stats.renderersDrawn += int(n);
+        if (first.outline) DrawOutline(first, count, n, stats);
     }
 
-    // The shell of a glowing renderer: its back faces pushed out along the normals.
-    void DrawOutline(const Item& it, uint32_t features, BlendMode blend, int count, Stats& stats) {
-        Material& mat = *it.material;
-        ShaderProgram* o = shaders.Scene(mat.shader, features | ShaderLibrary::FeatureOutline);
-        if (!o) return;
-        UseForItem(o, it);
-        float width = mat.HasFloat("_OutlineWidth") ? mat.GetFloat("_OutlineWidth") : 0.06f;
-        if (o->Location(UOutline) >= 0) glUniform1f(o->Location(UOutline), width);
-        Color glow = mat.HasVector("_GlowColor") ? mat.GetColor("_GlowColor") : Color(1.0f, 0.96f, 0.62f, 1.0f);
-        SetVec4(o->Location(UGlowColor), glow);
-        SetBlend(glow.a < 0.999f || blend != BlendMode::Opaque ? BlendMode::Alpha : BlendMode::Opaque);
-        SetCull(CullMode::Front);
-        SetDepth(true, blend == BlendMode::Opaque);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    void Draw(int count, size_t n, Stats& stats) {
+        if (n == 1) glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        else glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, GLsizei(n));
         ++stats.drawCalls;
-        stats.triangles += count / 3;
+        stats.triangles += count / 3 * int(n);
+    }
+
+    // The shells of glowing renderers: their back faces pushed out along the normals.
+    void DrawOutline(const Item& first, int count, size_t n, Stats& stats) {
+        ShaderProgram* o = shaders.Scene(first.material->shader, first.features | ShaderLibrary::FeatureOutline);
+        if (!o) return;
+        o->Use();
+        Prime(o);
+        SetVec4(o->Location(UMainTexST), first.textureST);
+        if (o->Location(UOutline) >= 0) glUniform1f(o->Location(UOutline), first.outlineWidth);
+        SetVec4(o->Location(UGlowColor), first.glow);
+        SetBlend(first.glow.a < 0.999f || first.blend != BlendMode::Opaque ? BlendMode::Alpha : BlendMode::Opaque);
+        SetCull(CullMode::Front);
+        SetDepth(true, first.blend == BlendMode::Opaque);
+        Draw(count, n, stats);
     }
 
     // The enabled particle systems of the camera's mask, facing it.
@@ -359,13 +451,11 @@ struct RenderSystem::Impl {
             int count = mesh->BindForDraw();
             ShaderProgram* p = shaders.Scene(mat->shader, 0);
             if (!p || count == 0) continue;
+            instances.assign(1, InstanceOf(identity, mat->color(), Vector4{}));
+            UploadInstances();
             p->Use();
             Prime(p);
-            SetMat(p->Location(UModel), identity);
-            SetMat(p->Location(UNormalMat), identity);
-            SetVec4(p->Location(UColor), mat->color());
             SetVec4(p->Location(UMainTexST), mat->GetVector("_MainTex_ST"));
-            SetVec4(p->Location(UCompress), Vector4{});
             std::shared_ptr<Texture> tex = mat->mainTexture();
             if (p->Location(UHasTexture) >= 0) glUniform1f(p->Location(UHasTexture), tex ? 1.0f : 0.0f);
             (tex ? tex.get() : Texture::White())->Bind(0);
@@ -489,8 +579,8 @@ void RenderSystem::Render() {
         im.ClearCamera(*cam, window->drawableWidth(), window->drawableHeight(), _stats);
         im.StartCamera(*cam);
         im.CollectRenderers(*cam, frustumCulling, _stats);
-        for (const Impl::Item& it : im.opaque) im.DrawItem(it, _stats);
-        for (const Impl::Item& it : im.transparent) im.DrawItem(it, _stats);
+        im.DrawItems(im.opaque, _stats);
+        im.DrawItems(im.transparent, _stats);
         im.DrawParticles(*cam, _stats);
     }
     im.DrawLists2D(*window, _stats);

@@ -25,32 +25,34 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 4) in vec4 aColor;
 layout(location = 6) in vec3 aOutline;
-uniform mat4 uModel;
+layout(location = 7) in mat4 iModel;
+layout(location = 11) in mat3 iNormal;
+layout(location = 14) in vec4 iColor;
+layout(location = 15) in vec4 iCompress;  // y fraction, z fraction, pivot y
 uniform mat4 uViewProj;
-uniform mat4 uNormalMat;
 uniform vec4 uMainTexST;
-uniform vec4 uCompress;  // y fraction, z fraction, pivot y
 uniform float uOutline;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vTint;
 float Bulge(float s) { return 1.0 + (inversesqrt(s) - 1.0) * 0.6; }
 void main() {
     vec3 p = aPos;
     vec3 n = aNormal;
     vec3 o = aOutline;
     // Negative values stretch (a spring settling back overshoots past zero).
-    float cy = clamp(uCompress.x, -0.95, 0.95);
+    float cy = clamp(iCompress.x, -0.95, 0.95);
     if (cy != 0.0) {
         float s = 1.0 - cy;
         float b = Bulge(s);
-        p.y = uCompress.z + (p.y - uCompress.z) * s;
+        p.y = iCompress.z + (p.y - iCompress.z) * s;
         p.xz *= b;
         n = vec3(n.x / b, n.y / s, n.z / b);
         o = vec3(o.x / b, o.y / s, o.z / b);
     }
-    float cz = clamp(uCompress.y, -0.95, 0.95);
+    float cz = clamp(iCompress.y, -0.95, 0.95);
     if (cz != 0.0) {
         float s = 1.0 - cz;
         float b = Bulge(s);
@@ -59,14 +61,15 @@ void main() {
         n = vec3(n.x / b, n.y / b, n.z / s);
         o = vec3(o.x / b, o.y / b, o.z / s);
     }
-    vec4 world = uModel * vec4(p, 1.0);
+    vec4 world = iModel * vec4(p, 1.0);
 #ifdef OUTLINE
-    world.xyz += normalize(mat3(uNormalMat) * o) * length(o) * uOutline;
+    world.xyz += normalize(iNormal * o) * length(o) * uOutline;
 #endif
     vWorld = world.xyz;
-    vNormal = mat3(uNormalMat) * n;
+    vNormal = iNormal * n;
     vUv = aUv * uMainTexST.xy + uMainTexST.zw;
     vColor = aColor;
+    vTint = iColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -76,7 +79,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
+flat in vec4 vTint;
 uniform sampler2D uMainTex;
 uniform float uHasTexture;
 uniform vec3 uCameraPos;
@@ -96,15 +99,15 @@ out vec4 fragColor;
 void main() {
 #ifdef OUTLINE
     float pulse = 0.92 + 0.12 * sin(uTime * 5.0);
-    vec4 albedo = vec4(min(uGlowColor.rgb * pulse, vec3(1.0)), uGlowColor.a * uColor.a);
+    vec4 albedo = vec4(min(uGlowColor.rgb * pulse, vec3(1.0)), uGlowColor.a * vTint.a);
     vec3 rgb = albedo.rgb;
 #else
     vec4 tex = uHasTexture > 0.5 ? texture(uMainTex, vUv) : vec4(1.0);
 #ifdef LAYERBLEND
     vec4 albedo = vec4((uLayer0 * vColor.r + uLayer1 * vColor.g + uLayer2 * vColor.b + uLayer3 * vColor.a).rgb, 1.0)
-                  * uColor * tex;
+                  * vTint * tex;
 #else
-    vec4 albedo = uColor * vColor * tex;
+    vec4 albedo = vTint * vColor * tex;
 #endif
 #ifdef PARTICLE
     if (uHasTexture < 0.5) {
@@ -255,6 +258,8 @@ ShaderProgram* ShaderLibrary::Get(const std::string& key, const std::string& vs,
 }
 
 ShaderProgram* ShaderLibrary::Scene(ShaderKind kind, uint32_t features) {
+    const size_t slot = size_t(kind) * kFeatureCombinations + (features & (kFeatureCombinations - 1));
+    if (slot < _scene.size() && _scene[slot].tried) return _scene[slot].program;
     std::string defines;
     std::string key;
     switch (kind) {
@@ -272,7 +277,9 @@ ShaderProgram* ShaderLibrary::Scene(ShaderKind kind, uint32_t features) {
         key += "+layers";
     }
     const std::string head = "#version 300 es\nprecision highp float;\n" + defines;
-    return Get(key, head + kSceneVertex, head + kSceneFragment);
+    ShaderProgram* program = Get(key, head + kSceneVertex, head + kSceneFragment);
+    if (slot < _scene.size()) _scene[slot] = {program, true};
+    return program;
 }
 
 ShaderProgram* ShaderLibrary::Sky() {
@@ -283,6 +290,17 @@ ShaderProgram* ShaderLibrary::Sky() {
 ShaderProgram* ShaderLibrary::Ui() {
     const std::string head = "#version 300 es\nprecision highp float;\n";
     return Get("ui", head + kUiVertex, head + kUiFragment);
+}
+
+uint32_t MeshInstanceBuffer() {
+    static GLuint buffer = 0;
+    static uint32_t context = 0;
+    if (context != Generation()) {
+        buffer = 0;
+        glGenBuffers(1, &buffer);
+        context = Generation();
+    }
+    return buffer;
 }
 
 void SetupMeshVertexAttributes() {
@@ -302,6 +320,19 @@ void SetupMeshVertexAttributes() {
     glVertexAttribPointer(AttrTangent, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshVertex, tangent)));
     glEnableVertexAttribArray(AttrOutline);
     glVertexAttribPointer(AttrOutline, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshVertex, outline)));
+
+    glBindBuffer(GL_ARRAY_BUFFER, MeshInstanceBuffer());
+    const GLsizei istride = sizeof(MeshInstance);
+    auto column = [&](int location, int size, size_t offset) {
+        glEnableVertexAttribArray(GLuint(location));
+        glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, istride, at(offset));
+        glVertexAttribDivisor(GLuint(location), 1);
+    };
+    for (int c = 0; c < 4; ++c) column(AttrInstanceModel + c, 4, offsetof(MeshInstance, model) + sizeof(float) * 4 * c);
+    for (int c = 0; c < 3; ++c)
+        column(AttrInstanceNormal + c, 3, offsetof(MeshInstance, normal) + sizeof(float) * 3 * c);
+    column(AttrInstanceColor, 4, offsetof(MeshInstance, color));
+    column(AttrInstanceCompress, 4, offsetof(MeshInstance, compress));
 }
 
 }  // namespace meadow

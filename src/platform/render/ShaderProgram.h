@@ -3,6 +3,7 @@
 // uniform locations the renderer sets, looked up once. ShaderLibrary builds
 // the variants of the scene shaders on first use and keeps them for the
 // context's lifetime. Internal to the render module.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,9 +46,20 @@ public:
     ShaderProgram* Scene(ShaderKind kind, uint32_t features);
     ShaderProgram* Sky();
     ShaderProgram* Ui();
-    void Clear() { _programs.clear(); }
+    void Clear() {
+        _programs.clear();
+        _failed.clear();
+        _scene = {};
+    }
 
 private:
+    static constexpr size_t kFeatureCombinations = 4;
+    struct Slot {
+        ShaderProgram* program = nullptr;
+        bool tried = false;
+    };
+    // Scene variants by kind and features, looked up without building their sources.
+    std::array<Slot, 4 * kFeatureCombinations> _scene{};
     ShaderProgram* Get(const std::string& key, const std::string& vs, const std::string& fs);
     std::map<std::string, std::unique_ptr<ShaderProgram>> _programs;
     std::map<std::string, bool> _failed;
