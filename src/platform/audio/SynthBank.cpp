@@ -266,11 +266,8 @@ double SynthBank::Build() {
     for (std::string_view name : MusicNames()) {
         const Score score = ScoreOf(name);
         const std::string key = MusicKey(name);
-        std::vector<int16_t> samples;
         if (silent) {
             _music[std::string(name)] = AudioClip::Silent(std::string(name), score.Seconds());
-        } else if (const std::string path = CachePath(name); !path.empty() && ReadCached(path, key, samples)) {
-            _music[std::string(name)] = std::make_shared<AudioClip>(score.name, std::move(samples));
         } else {
             auto clip = AudioClip::Pending(score.name, score.Seconds());
             _music[std::string(name)] = clip;
@@ -278,10 +275,14 @@ double SynthBank::Build() {
         }
     }
     if (!toRender.empty()) {
+        // Even a cached loop is read there: megabytes the first frame does not need.
         auto render = [jobs = std::move(toRender)] {
             for (const Job& job : jobs) {
-                std::vector<int16_t> samples = Sequencer::Render(job.score).Samples();
-                if (!job.path.empty()) WriteCached(job.path, job.key, samples);
+                std::vector<int16_t> samples;
+                if (job.path.empty() || !ReadCached(job.path, job.key, samples)) {
+                    samples = Sequencer::Render(job.score).Samples();
+                    if (!job.path.empty()) WriteCached(job.path, job.key, samples);
+                }
                 job.clip->Fill(std::move(samples));
             }
         };

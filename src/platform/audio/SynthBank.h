@@ -8,11 +8,11 @@
 //
 // The effects are read from the PCM cache in the cache folder when it holds the
 // same set, and otherwise rendered at once (and cached). The music loops are
-// long, so they are read from the cache when it holds the same scores, and
-// otherwise rendered on a worker, one after the other,
-// while the game starts: until then their clips are pending (and written to the
-// cache once made). When the audio system is silent nothing is rendered: the
-// clips are silent clips of the right lengths.
+// long, so a worker takes them one after the other while the game starts: it
+// reads each from the cache when that holds the same score, and otherwise
+// renders it (and writes it to the cache); until then their clips are pending.
+// When the audio system is silent nothing is rendered: the clips are silent
+// clips of the right lengths.
 #include <map>
 #include <memory>
 #include <string>
