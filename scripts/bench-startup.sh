@@ -11,7 +11,7 @@ size=${2:-720x1280}
 ./scripts/deps.sh
 build=${MEADOW_BENCH_BUILD:-build/bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMEADOW_TESTS=OFF -DMEADOW_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target meadow bare_window >/dev/null
+cmake --build "$build" -j "${MEADOW_JOBS:-$(nproc)}" --target meadow bare_window >/dev/null
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export MEADOW_DATA_DIR="$PWD/data"
 save=$(mktemp -d)
