@@ -245,6 +245,25 @@ TEST_F(OffscreenTest, PartsSharingAMeshDrawInOneCallEachWithItsOwnColourPlaceAnd
     EXPECT_TRUE(Near(f->GetPixel(90, 160), Color(0.25f, 0.5f, 0), 0.03f));
 }
 
+TEST_F(OffscreenTest, SkyShowsWhereNothingSolidStandsAndBlendedPartsBlendOverIt) {
+    Camera* cam = FlatCamera(Color::Black());
+    cam->clearFlags = CameraClearFlags::Sky;
+    RenderSettings::skyTopColor = RenderSettings::skyHorizonColor = Color(0, 0, 1);
+    UnlitBox({0.5f, 0.5f, 0.5f}, Color(0, 1, 0))->transform()->SetPosition({-1, 0, 0});
+    UnlitBox({0.5f, 0.5f, 0.5f}, Color(1, 0, 0, 0.5f))->transform()->SetPosition({1, 0, 0});
+    // A blended part drawn among the solid ones (an early queue) blends over the sky too.
+    MeshRenderer* early = UnlitBox({0.5f, 0.5f, 0.5f}, Color(1, 0, 0));
+    early->material()->blend = BlendMode::Alpha;
+    early->material()->renderQueue = 2000;
+    early->material()->SetColor(Color(1, 0, 0, 0.5f));
+    engine.Frame(1.0f / 60.0f);
+    auto f = window.Capture();
+    EXPECT_TRUE(Near(f->GetPixel(90 - 80, 160), Color(0, 1, 0)));
+    EXPECT_TRUE(Near(f->GetPixel(90 + 80, 160), Color(0.5f, 0, 0.5f), 0.03f));
+    EXPECT_TRUE(Near(f->GetPixel(90, 160), Color(0.5f, 0, 0.5f), 0.03f));
+    EXPECT_TRUE(Near(f->GetPixel(90, 20), Color(0, 0, 1)));
+}
+
 TEST_F(OffscreenTest, ParticlesDrawAsSoftCameraFacingDots) {
     FlatCamera(Color::Black());
     auto* ps = GameObject::Create("fx")->AddComponent<ParticleSystem>();

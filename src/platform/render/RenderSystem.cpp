@@ -100,6 +100,9 @@ struct RenderSystem::Impl {
     Vector3 cameraPos;
     // Cached state.
     int blend = -1, cull = -1, depthWrite = -1, depthTest = -1;
+    // The current camera clears to the sky, which is still to be drawn.
+    bool skyPending = false, skyPartial = false;
+    int skyScissor[4] = {};
 
     // A renderer to draw, with what decides whether it can share a call with its neighbours.
     struct Item {
@@ -232,27 +235,47 @@ struct RenderSystem::Impl {
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
             }
-            case CameraClearFlags::Sky: {
+            case CameraClearFlags::Sky:
+                // The sky is drawn behind the solid parts once they stand (DrawSky),
+                // so only the pixels it shows are shaded.
                 glClear(GL_DEPTH_BUFFER_BIT);
-                if (ShaderProgram* sky = shaders.Sky()) {
-                    sky->Use();
-                    SetMat(sky->Location(UViewProj), cam.viewProjectionMatrix().Inverse());
-                    SetVec3(sky->Location(UCameraPos), cam.transform()->position());
-                    SetVec4(sky->Location(UTop), RenderSettings::skyTopColor);
-                    SetVec4(sky->Location(UHorizon), RenderSettings::skyHorizonColor);
-                    SetDepth(false, false);
-                    SetBlend(BlendMode::Opaque);
-                    SetCull(CullMode::Off);
-                    glBindVertexArray(emptyVao);
-                    glDrawArrays(GL_TRIANGLES, 0, 3);
-                    ++stats.drawCalls;
-                }
+                skyPending = true;
+                skyPartial = partial;
+                skyScissor[0] = vx;
+                skyScissor[1] = vy;
+                skyScissor[2] = vw;
+                skyScissor[3] = vh;
                 break;
-            }
             case CameraClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
             case CameraClearFlags::Nothing: break;
         }
         if (partial) glDisable(GL_SCISSOR_TEST);
+    }
+
+    // The sky gradient on the far plane, wherever nothing solid was drawn: before
+    // the first blended part, which must blend over it.
+    void DrawSky(Stats& stats) {
+        if (!skyPending) return;
+        skyPending = false;
+        ShaderProgram* sky = shaders.Sky();
+        if (!sky) return;
+        const Camera& cam = *camera;
+        if (skyPartial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(skyScissor[0], skyScissor[1], skyScissor[2], skyScissor[3]);
+        }
+        sky->Use();
+        SetMat(sky->Location(UViewProj), cam.viewProjectionMatrix().Inverse());
+        SetVec3(sky->Location(UCameraPos), cam.transform()->position());
+        SetVec4(sky->Location(UTop), RenderSettings::skyTopColor);
+        SetVec4(sky->Location(UHorizon), RenderSettings::skyHorizonColor);
+        SetDepth(true, false);
+        SetBlend(BlendMode::Opaque);
+        SetCull(CullMode::Off);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        if (skyPartial) glDisable(GL_SCISSOR_TEST);
     }
 
     // The frame uniforms of this camera are sent again to each program it uses.
@@ -373,6 +396,7 @@ struct RenderSystem::Impl {
     // Every item of a list, neighbours that can share a call drawn in one.
     void DrawItems(const std::vector<Item>& items, Stats& stats) {
         for (size_t i = 0; i < items.size();) {
+            if (items[i].blend != BlendMode::Opaque) DrawSky(stats);
             size_t end = i + 1;
             while (end < items.size() && SameCall(items[i], items[end])) ++end;
             DrawBatch(items.data() + i, end - i, stats);
@@ -580,6 +604,7 @@ void RenderSystem::Render() {
         im.StartCamera(*cam);
         im.CollectRenderers(*cam, frustumCulling, _stats);
         im.DrawItems(im.opaque, _stats);
+        im.DrawSky(_stats);
         im.DrawItems(im.transparent, _stats);
         im.DrawParticles(*cam, _stats);
     }

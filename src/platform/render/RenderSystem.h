@@ -1,9 +1,11 @@
 #pragma once
 // RenderSystem: draws each frame at the engine's render point: for every
-// enabled camera (by depth) it clears (sky gradient or colour), draws the
-// enabled mesh renderers of its culling mask (opaque front to back, outlines,
-// then transparent back to front), the particle systems, and finally the
-// registered 2D draw lists on top. Without a GL context (headless) it draws
+// enabled camera (by depth) it clears (colour or depth), draws the enabled
+// mesh renderers of its culling mask (opaque ones grouped so that parts sharing
+// a mesh and a material's state go in one instanced call, with their outlines;
+// then a sky camera's gradient wherever nothing solid stands; then transparent
+// ones back to front), the particle systems, and finally the registered 2D
+// draw lists on top. Without a GL context (headless) it draws
 // nothing and costs nothing. Add it to the engine with Engine::AddSystem.
 #include <memory>
 
