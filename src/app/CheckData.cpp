@@ -11,6 +11,8 @@
 #include "core/ApplicationLanguage.h"
 #include "core/GameData.h"
 #include "jump/BlockData.h"
+#include "jump/ChatList.h"
+#include "jump/UIBarrageManager.h"
 #include "merge/MergeLayout.h"
 #include "platform/storage/Resources.h"
 
@@ -66,6 +68,9 @@ std::vector<std::string> CheckData() {
     } else {
         problems.push_back("jump/rivals.json: missing");
     }
+    // The story chat and the comment line.
+    for (std::string& p : ChatList::CheckData()) problems.push_back(std::move(p));
+    for (std::string& p : UIBarrageManager::CheckData()) problems.push_back(std::move(p));
     for (std::string& p : MergeLayout::Check()) problems.push_back(std::move(p));
     return problems;
 }

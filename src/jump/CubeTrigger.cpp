@@ -2,6 +2,7 @@
 
 #include "core/ApplicationManager.h"
 #include "jump/BlockManager.h"
+#include "jump/ChatManager.h"
 #include "jump/CubeLogic.h"
 #include "jump/Jump.h"
 #include "jump/JumpEffects.h"
@@ -94,6 +95,8 @@ void EndCubeTrigger::Arrive(Jump& jump, GameObject* block) {
     Invoke("Victory", [name] {
         Log::Info("OnCollisionEnter tagPlayer complete:" + name);
         Log::Info("show AddPlotChat");
+        // A plot chat that is due plays first; the victory follows its last step.
+        if (ChatManager* chat = ChatManager::Instance(); chat && chat->PlayPlotChat()) return;
         if (BlockManager* b = BlockManager::Instance()) b->AdjustBestScore();
         if (VictoryManager* victory = VictoryManager::Instance()) victory->EnableHud();
     }, 2.0f);

@@ -7,6 +7,7 @@
 #include "core/ApplicationManager.h"
 #include "core/PlayerData.h"
 #include "jump/BlockManager.h"
+#include "jump/ChatManager.h"
 #include "jump/CubeLogic.h"
 #include "jump/FailedManager.h"
 #include "jump/FreezeJump.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
 #include "services/VoboAdManager.h"
 
 namespace meadow {
@@ -189,12 +191,21 @@ void JumpAutoPlayer::Think() {
     VictoryManager* victory = VictoryManager::Instance();
     FailedManager* failed = FailedManager::Instance();
 
-    // A dialog is read before it is answered.
-    bool dialog = (victory && victory->IsEnable()) || (failed && failed->IsEnable()) || (relife && relife->isEnable);
+    ChatManager* chat = ChatManager::Instance();
+    bool chatting = chat && chat->IsShown();
+
+    // A dialog, or a chat line once it has typed itself out, is read before it is answered.
+    bool dialog = (chatting && !chat->IsBusy()) || (victory && victory->IsEnable()) || (failed && failed->IsEnable()) ||
+                  (relife && relife->isEnable);
     if (!dialog) _answerAt = -1;
     else if (_answerAt < 0) _answerAt = now + _rng.Range(0.6f, 1.4f);
     bool answer = dialog && now + 1e-9 >= _answerAt;
-    if (victory && victory->IsEnable()) {
+    if (chatting) {
+        if (answer && chat->IsContinueShown()) {
+            _answerAt = -1;
+            if (Button* next = chat->btn_continue.Get()) next->Click();
+        }
+    } else if (victory && victory->IsEnable()) {
         if (!_runEnded && answer) {
             _runEnded = true;
             EndRun(true);

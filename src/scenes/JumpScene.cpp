@@ -11,6 +11,8 @@
 #include "core/PlayerData.h"
 #include "jump/AIManager.h"
 #include "jump/BlockManager.h"
+#include "jump/ChatManager.h"
+#include "jump/ChatView.h"
 #include "jump/FailedManager.h"
 #include "jump/FreezeJump.h"
 #include "jump/GameData.h"
@@ -20,7 +22,9 @@
 #include "jump/PlaneColldier.h"
 #include "jump/RelifeManager.h"
 #include "jump/ScoreManager.h"
+#include "jump/UIBarrageManager.h"
 #include "jump/VictoryManager.h"
+#include "merge/UIAnimalIcon.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -36,6 +40,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UIFactory.h"
 #include "core/AnimalModels.h"
 #include "scenes/CoreViews.h"
@@ -146,6 +151,13 @@ GameObject* MakeCharacter(int level) {
     return root;
 }
 
+// A speaker's portrait in the story chat: the face of the speaker's animal.
+void AnimalPortrait(GameObject* slot, const RoleInfo& role, float size) {
+    UIAnimalIcon* icon = UIAnimalIcon::Create(slot, size * 0.94f, {0, -size * 0.03f});
+    icon->SetLevel(role.avatar.animal);
+    if (icon->tag) icon->tag->gameObject()->SetActive(false);
+}
+
 }  // namespace
 
 void JumpScene::Build(Scene&) {
@@ -202,6 +214,17 @@ void JumpScene::Build(Scene&) {
     auto* failed = managers->AddComponent<FailedManager>();
     auto* freeze = managers->AddComponent<FreezeJump>();
     JumpHud::BuildDialogs(hud->gameObject(), *relife, *victory, *failed, *freeze);
+
+    // The comment line passes under the HUD; the story chat covers everything.
+    Canvas* comments = UIFactory::CreateCanvas("Barrage");
+    comments->sortOrder = 9;
+    UIBarrageManager::Build(comments->gameObject(), false, UIBarrageManager::AuthoredInterval(false, 7), 440);
+    Canvas* story = UIFactory::CreateCanvas("StoryChat");
+    story->sortOrder = 12;
+    auto* chat = managers->AddComponent<ChatManager>();
+    chat->LoadContent();
+    chat->avatarPainter = AnimalPortrait;
+    ChatView::Build(story->gameObject(), *chat);
 }
 
 }  // namespace meadow

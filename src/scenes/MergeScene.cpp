@@ -12,6 +12,7 @@
 #include "core/GameActionManager.h"
 #include "core/SoundManager.h"
 #include "core/TimeManager.h"
+#include "jump/UIBarrageManager.h"
 #include "merge/GameManager.h"
 #include "merge/FieldCamera.h"
 #include "merge/HudLayout.h"
@@ -31,6 +32,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIFactory.h"
 #include "scenes/CoreViews.h"
 #include "scenes/CrossPromoViews.h"
 #include "services/CtavixCPE.h"
@@ -316,6 +319,10 @@ void BuildMergeScene(Scene& scene) {
     GameManager* game = MergeWorld::Build(options);
     MergeEffects::Register();
     RetentionViews::Build();
+    // The comment line passes under the HUD, below its top rows.
+    Canvas* comments = UIFactory::CreateCanvas("Barrage");
+    comments->sortOrder = 9;
+    UIBarrageManager::Build(comments->gameObject(), true, UIBarrageManager::AuthoredInterval(true, 14), 330);
 
     if (game) {
         if (PointManager* points = game->gameObject()->GetComponent<PointManager>()) {

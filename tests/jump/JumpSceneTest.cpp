@@ -107,6 +107,7 @@ TEST_F(JumpTest, TheReviveVideoPutsThePlayerBackAndTheSecondFallFails) {
 
 TEST_F(JumpTest, TheEndBlockWinsTheStageAndThePrizeIsStoredBeforeTheDialog) {
     PlayerData::Save<int>(VictoryManager::Key_JumpReward, 4);  // still unpaid from before
+    PlayerData::Save<int>("PoltIndex", 1000);  // the story is over: no chat comes before the victory
     Start();
     int hops = 0;
     while (!blocks()->won && hops < 40) {
