@@ -9,12 +9,18 @@
 #include "merge/UIGameManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 
 namespace meadow {
 namespace {
 
 struct Schedule {
+    // The meadow whose departure the challenge's player was started for.
+    Ref<GameManager> visitFor;
+    bool endlessPlanned = false;
+    // When the offer's video was asked for (-1: not waiting for one).
+    double videoAskedAt = -1;
     bool seeded = false;
     uint64_t state = 0;
     double nextLook = -1;
@@ -35,6 +41,13 @@ float Draw() {
     return float(double(z >> 40) / double(1ull << 24));
 }
 
+// A trip that did not leave (the offer is open, or was closed) folds the menu back in.
+void FoldIn(GameManager* game) {
+    if (game->IsLeaving() || (ChallengeTrips::offerOpen && ChallengeTrips::offerOpen())) return;
+    UIGameManager* hud = UIGameManager::Instance();
+    if (hud && hud->challengeMenu && hud->challengeMenu->activeSelf()) hud->ToggleChallengeBtn();
+}
+
 }  // namespace
 
 void ChallengeTrips::Reset() {
@@ -45,22 +58,33 @@ void ChallengeTrips::Reset() {
 bool ChallengeTrips::Step(double now) {
     GameManager* game = GameManager::Instance();
     if (!game || !playVisit) return false;
-    // The fade of a departure: nothing else is done on the way out.
-    if (game->IsLeaving()) return true;
-
-    if (offerOpen && offerOpen()) {
-        int control = 2;
-        if (AutoPlayer::WillWatch("AddEndlessRun")) control = 0;
-        else if (PlayerData::Diamonds >= DiamondsToSpare) control = 1;
-        ++offersAnswered;
-        if (answerOffer) answerOffer(control);
-        if (game->IsLeaving()) {
-            ++endlessTrips;
+    // A departure (right after a tap, or when a video bought the run): the
+    // challenge's player is started once, and nothing else is done on the way out.
+    if (game->IsLeaving()) {
+        if (schedule.visitFor.Get() != game) {
+            schedule.visitFor = game;
+            ++(schedule.endlessPlanned ? endlessTrips : limitedTrips);
             playVisit();
         }
         return true;
     }
 
+    if (offerOpen && offerOpen()) {
+        // A video asked for is waited for a while, then the offer is closed.
+        if (schedule.videoAskedAt >= 0 &&
+            (AutoPlayer::VideoPlaying() || now - schedule.videoAskedAt < VideoWaitSeconds))
+            return true;
+        int control = 2;
+        if (schedule.videoAskedAt < 0 && AutoPlayer::WillWatch("AddEndlessRun")) control = 0;
+        else if (PlayerData::Diamonds >= DiamondsToSpare) control = 1;
+        schedule.videoAskedAt = control == 0 ? now : -1;
+        ++offersAnswered;
+        if (answerOffer) answerOffer(control);
+        FoldIn(game);
+        return true;
+    }
+
+    schedule.videoAskedAt = -1;
     if (schedule.nextLook < 0) schedule.nextLook = FirstLookSeconds;
     if (now < schedule.nextLook) return false;
     UIGameManager* hud = UIGameManager::Instance();
@@ -76,12 +100,10 @@ bool ChallengeTrips::Step(double now) {
     bool endless = PlayerData::curLevel >= Global::endlessUnlockLevel && Draw() < EndlessChance;
     if (hud->challengeMenu && !hud->challengeMenu->activeSelf()) hud->ToggleChallengeBtn();
     Log::Info(std::string("[ChallengeTrips] to the ") + (endless ? "endless" : "stage") + " challenge");
+    schedule.endlessPlanned = endless;
     if (endless) hud->OpenInfinite();
     else hud->OpenLimited();
-    if (game->IsLeaving()) {
-        ++(endless ? endlessTrips : limitedTrips);
-        playVisit();
-    }
+    FoldIn(game);
     return true;
 }
 

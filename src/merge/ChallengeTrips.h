@@ -25,6 +25,8 @@ struct ChallengeTrips {
     static inline float EndlessChance = 0.5f;
     // Diamonds it keeps before it buys an extra run with them.
     static constexpr int DiamondsToSpare = 40;
+    // Game seconds it waits for the offer's video before it gives up on it.
+    static constexpr double VideoWaitSeconds = 30;
 
     // Starts the challenge's player for one run (set by the scene layer).
     static inline std::function<void()> playVisit;

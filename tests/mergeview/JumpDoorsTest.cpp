@@ -4,7 +4,9 @@
 // offer, and the built-in player's trips.
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MergeViewFixture.h"
@@ -316,6 +318,43 @@ TEST_F(JumpDoorsTest, TheBuiltInPlayerTakesTheChallengeAndComesBackToTheMeadow) 
     for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("t=", 0), 0u) << lines[i];
     EXPECT_EQ(lines.back().rfind("levels=", 0), 0u) << lines.back();
     EXPECT_NE(lines[0].find(" coins="), std::string::npos);
+}
+
+TEST_F(JumpDoorsTest, TheBuiltInPlayerBuysAnEndlessRunWithAVideoThatEndsLaterAndPlaysIt) {
+    engine->RegisterScene("JumpJump", JumpScene::Build);
+    SetRuns(0, Helper::GetUtcTimeString());
+    ChallengeTrips::FirstLookSeconds = 20;
+    ChallengeTrips::GoChance = 1.0f;
+    ChallengeTrips::EndlessChance = 1.0f;
+    ChallengeTrips::playVisit = [] { JumpAutoPlayer::AttachVisit(); };
+    // The video comes back half a second after it was asked for.
+    std::function<void()> pending;
+    int waited = 0;
+    RewardedAds::isReady = [] { return true; };
+    RewardedAds::show = [&](const std::string&, std::function<void()> done, std::function<void()>) {
+        pending = std::move(done);
+        waited = 0;
+    };
+    LoadScene();
+    AutoPlayer* player = AutoPlayer::Attach(1800);
+    player->output = [](const std::string&) {};
+    player->traits.videoShare = 1.0;
+    // Until the endless run is over and the meadow is back.
+    bool sawJump = false;
+    for (int i = 0; i < 60000 && !player->IsFinished() && !(sawJump && Active() == "Scene-Dev"); ++i) {
+        engine->RunFrames(1);
+        if (pending && ++waited > 2) std::exchange(pending, nullptr)();
+        sawJump = sawJump || Active() == "JumpJump";
+    }
+    engine->RunFrames(2);
+    ChallengeTrips::FirstLookSeconds = 300;
+    ChallengeTrips::GoChance = 0.3f;
+    ChallengeTrips::EndlessChance = 0.5f;
+    EXPECT_TRUE(sawJump);
+    EXPECT_GE(ChallengeTrips::offersAnswered, 1);
+    EXPECT_GE(ChallengeTrips::endlessTrips, 1);
+    EXPECT_EQ(Active(), "Scene-Dev");
+    EXPECT_EQ(GameObject::Find("JumpVisitPlayer"), nullptr);
 }
 
 }  // namespace
