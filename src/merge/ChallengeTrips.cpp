@@ -9,16 +9,12 @@
 #include "merge/UIGameManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 
 namespace meadow {
 namespace {
 
 struct Schedule {
-    // The meadow whose departure the challenge's player was started for.
-    Ref<GameManager> visitFor;
-    bool endlessPlanned = false;
     // When the offer's video was asked for (-1: not waiting for one).
     double videoAskedAt = -1;
     bool seeded = false;
@@ -50,6 +46,12 @@ void FoldIn(GameManager* game) {
 
 }  // namespace
 
+void ChallengeTrips::OnDeparture(bool jump, bool endless) {
+    if (!jump || !playVisit) return;
+    ++(endless ? endlessTrips : limitedTrips);
+    playVisit();
+}
+
 void ChallengeTrips::Reset() {
     schedule = Schedule{};
     limitedTrips = endlessTrips = offersAnswered = 0;
@@ -58,16 +60,8 @@ void ChallengeTrips::Reset() {
 bool ChallengeTrips::Step(double now) {
     GameManager* game = GameManager::Instance();
     if (!game || !playVisit) return false;
-    // A departure (right after a tap, or when a video bought the run): the
-    // challenge's player is started once, and nothing else is done on the way out.
-    if (game->IsLeaving()) {
-        if (schedule.visitFor.Get() != game) {
-            schedule.visitFor = game;
-            ++(schedule.endlessPlanned ? endlessTrips : limitedTrips);
-            playVisit();
-        }
-        return true;
-    }
+    // The fade of a departure: nothing else is done on the way out.
+    if (game->IsLeaving()) return true;
 
     if (offerOpen && offerOpen()) {
         // A video asked for is waited for a while, then the offer is closed.
@@ -100,7 +94,6 @@ bool ChallengeTrips::Step(double now) {
     bool endless = PlayerData::curLevel >= Global::endlessUnlockLevel && Draw() < EndlessChance;
     if (hud->challengeMenu && !hud->challengeMenu->activeSelf()) hud->ToggleChallengeBtn();
     Log::Info(std::string("[ChallengeTrips] to the ") + (endless ? "endless" : "stage") + " challenge");
-    schedule.endlessPlanned = endless;
     if (endless) hud->OpenInfinite();
     else hud->OpenLimited();
     FoldIn(game);

@@ -35,6 +35,10 @@ struct ChallengeTrips {
     static inline std::function<bool()> offerOpen;
     static inline std::function<void(int control)> answerOffer;
 
+    // Told by the meadow when it leaves (to the jump challenge or not): with a
+    // built-in player playing, the challenge's player is started for the run,
+    // whether the trip began with a tap or with a video that came back later.
+    static void OnDeparture(bool jump, bool endless);
     // One decision at `now` (game seconds); true when it acted or waits for a
     // departure, so the rest of the player's turn is skipped.
     static bool Step(double now);

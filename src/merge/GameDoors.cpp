@@ -6,6 +6,7 @@
 #include "core/GameConfig.h"
 #include "core/LoadingManager.h"
 #include "core/PlayerData.h"
+#include "merge/ChallengeTrips.h"
 #include "merge/GameManager.h"
 #include "merge/MergeHooks.h"
 #include "platform/engine/Engine.h"
@@ -59,6 +60,7 @@ void GameManager::LeaveFor(const std::string& scene, int jumpMode, bool endless)
         return;
     }
     _leaving = true;
+    ChallengeTrips::OnDeparture(scene == SceneName(SceneEnums::SceneID::JumpJump), endless);
     auto leave = [scene, jumpMode, endless] {
         PlayerData::SaveAnimalData();
         PlayerData::Save<int>("Quit", 1);
