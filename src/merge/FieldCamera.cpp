@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 #include "platform/render/Camera.h"
@@ -55,14 +56,60 @@ bool FieldCamera::Fits(Vector3 position, const std::vector<Area>& areas) const {
     return true;
 }
 
+namespace {
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void FieldCamera::Fit() {
     _fitWidth = Screen::width();
     _fitHeight = Screen::height();
     if (!_camera || keepInView.empty()) return;
     Transform* t = transform();
-    Vector3 dir = (lookAt - lookFrom).Normalized();
     t->SetPosition(lookFrom);
     t->LookAt(lookAt);
+    std::vector<Area> areas = ClearAreas();
+
+    // The search reads only these; the merge world is built again after every
+    // visit to the jump challenge, with the same field, HUD and window.
+    struct Inputs {
+        std::vector<Vector3> keepInView;
+        std::vector<Area> areas;
+        Quaternion rotation;
+        Vector3 lookFrom, lookAt;
+        float fieldOfView, aspect, nearClipPlane, screenMargin;
+        bool Same(const Inputs& o) const {
+            return SameBits(keepInView, o.keepInView) && SameBits(areas, o.areas) && SameBits(rotation, o.rotation) &&
+                   SameBits(lookFrom, o.lookFrom) && SameBits(lookAt, o.lookAt) &&
+                   SameBits(fieldOfView, o.fieldOfView) && SameBits(aspect, o.aspect) &&
+                   SameBits(nearClipPlane, o.nearClipPlane) && SameBits(screenMargin, o.screenMargin);
+        }
+    };
+    static Inputs lastInputs;
+    static Vector3 lastPlace;
+    static bool hasLast = false;
+    Inputs inputs{keepInView, areas, t->rotation(), lookFrom, lookAt, _camera->fieldOfView, _camera->aspect(),
+                  _camera->nearClipPlane, screenMargin};
+    if (hasLast && inputs.Same(lastInputs)) {
+        t->SetPosition(lastPlace);
+        return;
+    }
+    Vector3 place = Search(areas);
+    lastInputs = std::move(inputs);
+    lastPlace = place;
+    hasLast = true;
+    t->SetPosition(place);
+}
+
+Vector3 FieldCamera::Search(const std::vector<Area>& areas) const {
+    const Transform* t = transform();
+    Vector3 dir = (lookAt - lookFrom).Normalized();
     Vector3 up = t->up();
     // The middle of what stays in view.
     Vector3 lo = keepInView.front(), hi = lo;
@@ -72,7 +119,6 @@ void FieldCamera::Fit() {
     }
     Vector3 centre = (lo + hi) * 0.5f;
     float extent = std::max({hi.x - lo.x, hi.z - lo.z, 1.0f});
-    std::vector<Area> areas = ClearAreas();
 
     // For each sideways shift, the nearest distance that fits (a search: farther
     // always fits once nearer does); the nearest of all wins.
@@ -99,12 +145,9 @@ void FieldCamera::Fit() {
     for (int i = 0; i <= steps; ++i) consider(extent * (float(i) / float(steps) - 0.5f));
     float step = extent / float(steps);
     for (int i = -10; i <= 10; ++i) consider(bestShift + step * float(i) / 10.0f);
-    if (bestDistance < 0) {
-        // Nothing fits clear of the HUD (a tiny window): the original view.
-        t->SetPosition(lookFrom);
-        return;
-    }
-    t->SetPosition(centre - dir * bestDistance + up * bestShift);
+    // Nothing fits clear of the HUD (a tiny window): the original view.
+    if (bestDistance < 0) return lookFrom;
+    return centre - dir * bestDistance + up * bestShift;
 }
 
 bool FieldCamera::FieldInViewAndClear() const { return _camera && Fits(transform()->position(), ClearAreas()); }

@@ -44,6 +44,8 @@ private:
     };
     std::vector<Area> ClearAreas() const;
     bool Fits(Vector3 position, const std::vector<Area>& areas) const;
+    // The camera position that fits, searched from the pose Fit has just set.
+    Vector3 Search(const std::vector<Area>& areas) const;
 
     Camera* _camera = nullptr;
     int _fitWidth = 0, _fitHeight = 0;

@@ -199,7 +199,8 @@ void UIShopManager::LayoutOthers(float offset, bool refill) {
 }
 
 void UIShopManager::RefreshItems() {
-    if (_ListItem) LayoutItems(_ListItem->scrollOffset(), true);
+    // A closed shop is filled when it opens (EnableHud).
+    if (_ListItem && IsShown()) LayoutItems(_ListItem->scrollOffset(), true);
 }
 
 void UIShopManager::RefreshItemButtons() {

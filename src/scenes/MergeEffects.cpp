@@ -134,7 +134,7 @@ public:
         if (label) {
             label->SetText("+" + text);
             label->SetColor(Color::White());
-            label->Rebuild();
+            label->Refresh();
             if (coin) coin->SetLocalPosition({-(label->worldSize().x * 0.5f + 0.2f), 0, 0});
         }
         Material* coinMat = coinRenderer ? coinRenderer->material() : nullptr;

@@ -17,6 +17,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    if (_gameObject && _gameObject->transform()->isUiElement()) Transform::NoteUiLayoutChange();
     if (IsDestroyed() || !_gameObject->activeInHierarchy()) return;
     if (enabled) Engine::Current()->EnableComponent(this);
     else Engine::Current()->DisableComponent(this);

@@ -238,10 +238,12 @@ void Engine::RequestDestroy(Object* object) {
         go->MarkDestroyRecursive();
         std::vector<GameObject*> all{go};
         for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i]->_transform._uiElement) Transform::NoteUiRectChange();
             for (auto& c : all[i]->_components) quiet(c.get());
             for (Transform* t : all[i]->_transform.children()) all.push_back(t->gameObject());
         }
     } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c->_gameObject->_transform._uiElement) Transform::NoteUiRectChange();
         c->MarkDestroyRequested();
         quiet(c);
     }
@@ -278,6 +280,7 @@ void Engine::DestroyComponentNow(Component* c) {
     for (Object*& q : _destroyQueue)
         if (q == c) q = nullptr;
     c->MarkDestroyRequested();
+    if (c->_gameObject->_transform._uiElement) Transform::NoteUiRectChange();
     if (c->_enabledCalled) DisableComponent(c);
     FinishDestroy(c);
     auto& comps = c->_gameObject->_components;
@@ -291,6 +294,7 @@ void Engine::DestroyNow(GameObject* go) {
     for (size_t i = 0; i < all.size(); ++i)
         for (Transform* t : all[i]->_transform.children()) all.push_back(t->gameObject());
     for (GameObject* g : all) {
+        if (g->_transform._uiElement) Transform::NoteUiRectChange();
         for (Object*& q : _destroyQueue) {
             if (q == g) q = nullptr;
             for (auto& c : g->_components)
@@ -306,6 +310,7 @@ void Engine::DestroyNow(GameObject* go) {
         for (size_t i = 0; i < g->_components.size(); ++i) FinishDestroy(g->_components[i].get());
     }
     // Free bottom-up so no child outlives its parent's memory.
+    Transform::NoteHierarchyChange();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         GameObject* g = *it;
         if (Transform* p = g->_transform.parent()) {

@@ -92,6 +92,7 @@ void GameObject::SetLayerRecursively(int layer) {
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
+    if (_transform._uiElement) Transform::NoteUiLayoutChange();
     if (IsDestroyed()) return;
     bool parentActive = !_transform.parent() || _transform.parent()->gameObject()->_activeInHierarchy;
     bool now = active && parentActive;
@@ -113,6 +114,12 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     Component* c = component.get();
     c->_gameObject = this;
     c->_hooks = hooks;
+    if (c->IsKind(Component::KindRectTransform)) {
+        _transform._uiElement = true;
+        Transform::NoteUiRectChange();
+    } else if (_transform._uiElement) {
+        Transform::NoteUiLayoutChange();
+    }
     _components.push_back(std::move(component));
     Engine::Current()->OnComponentAttached(c);
 }

@@ -36,7 +36,10 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    void SetName(std::string name) {
+        _name = std::move(name);
+        Transform::NoteHierarchyChange();
+    }
     const std::string& tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }

@@ -7,6 +7,7 @@
 namespace meadow {
 
 void Transform::MarkDirty() {
+    if (_uiElement) NoteUiLayoutChange();
     // A subtree already dirty has all of its descendants dirty too.
     ++_version;
     if (_dirty) {
@@ -18,8 +19,6 @@ void Transform::MarkDirty() {
     _dirty = true;
     for (Transform* c : _children) c->MarkDirty();
 }
-
-uint32_t Transform::version() const { return _version; }
 
 void Transform::UpdateWorld() const {
     Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
@@ -120,6 +119,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    NoteHierarchyChange();
+    if (_uiElement) NoteUiRectChange();
     if (worldPositionStays) {
         Vector3 ps = _parent ? _parent->lossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
@@ -148,6 +149,8 @@ void Transform::SetAsLastSibling() {
     auto& sib = _parent->_children;
     sib.erase(std::find(sib.begin(), sib.end(), this));
     sib.push_back(this);
+    NoteHierarchyChange();
+    if (_uiElement) NoteUiLayoutChange();
 }
 
 Transform* Transform::root() {

@@ -2,6 +2,7 @@
 // Transform: position, rotation and scale of a game object, relative to its
 // parent. World values are derived on demand and cached until something above
 // or at this transform changes.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -77,10 +78,30 @@ public:
     Transform* FindDeep(std::string_view name) const;
 
     // Bumped on every change of the world pose of this transform (for caches of other systems).
-    uint32_t version() const;
+    uint32_t version() const { return _version; }
+
+    // Change counters for the caches of the UI layout, over the UI elements (the
+    // transforms of objects with a RectTransform). uiLayoutChanges() moves whenever
+    // something a layout reads may have changed: an element's pose, parent, sibling
+    // order or active flag, a component attached to it, enabled, disabled or
+    // destroyed, or a rectangle. uiRectChanges() moves only when a rectangle may
+    // have: anchors, pivot or size, a parent, a rect attached or destroyed.
+    static uint64_t uiLayoutChanges() { return s_uiLayoutChanges; }
+    static uint64_t uiRectChanges() { return s_uiRectChanges; }
+    static void NoteUiLayoutChange() { ++s_uiLayoutChanges; }
+    static void NoteUiRectChange() {
+        ++s_uiRectChanges;
+        ++s_uiLayoutChanges;
+    }
+    bool isUiElement() const { return _uiElement; }
+    // Moves whenever a parent, a sibling order or a name changes anywhere, or an
+    // object is unlinked on destruction: look-ups by name may be kept until then.
+    static uint64_t hierarchyChanges() { return s_hierarchyChanges; }
+    static void NoteHierarchyChange() { ++s_hierarchyChanges; }
 
 private:
     friend class Engine;
+    friend class GameObject;
     void MarkDirty();
     void UpdateWorld() const;
 
@@ -94,7 +115,12 @@ private:
     mutable Matrix4x4 _world;
     mutable Quaternion _worldRotation;
     mutable bool _dirty = true;
+    bool _uiElement = false;  // the object has a RectTransform
     uint32_t _version = 1;
+
+    static inline uint64_t s_uiLayoutChanges = 1;
+    static inline uint64_t s_uiRectChanges = 1;
+    static inline uint64_t s_hierarchyChanges = 1;
 };
 
 }  // namespace meadow

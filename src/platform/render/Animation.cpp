@@ -150,12 +150,20 @@ void Animation::SetEventHandler(const std::string& functionName, std::function<v
 
 Transform* Animation::Bone(const std::string& name) {
     if (!gameObject()) return nullptr;
-    return transform()->FindDeep(name);
+    if (_bonesAt != Transform::hierarchyChanges()) {
+        _bones.clear();
+        _bonesAt = Transform::hierarchyChanges();
+    }
+    for (const auto& [boneName, bone] : _bones)
+        if (boneName == name) return bone;
+    Transform* bone = transform()->FindDeep(name);
+    _bones.emplace_back(name, bone);
+    return bone;
 }
 
 const Animation::Rest* Animation::FindRest(Transform* t) const {
     for (const RestEntry& e : _rest)
-        if (GameObject* go = e.object.Get(); go && go->transform() == t) return &e.rest;
+        if (e.transform == t && e.object.Get()) return &e.rest;
     return nullptr;
 }
 
@@ -187,7 +195,7 @@ void Animation::CaptureRest() {
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        _rest.push_back({Ref<GameObject>(t->gameObject()), {t->localPosition(), t->localRotation(), t->localScale()}});
+        _rest.push_back({Ref<GameObject>(t->gameObject()), t, {t->localPosition(), t->localRotation(), t->localScale()}});
         for (Transform* c : t->children()) stack.push_back(c);
     }
 }

@@ -6,9 +6,11 @@
 // SetEventHandler and every component's OnAnimationEvent on the object.
 // Clips come from the object's own list (AddClip) or from the shared library
 // (AnimationClip::Register), looked up by name. Seconds of game time.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -96,6 +98,7 @@ private:
     };
     struct RestEntry {
         Ref<GameObject> object;
+        Transform* transform;  // the object's, compared before the Ref is resolved
         Rest rest;
     };
     const AnimationClip* FindClip(const std::string& name) const;
@@ -111,6 +114,9 @@ private:
     double _time = 0;
     uint32_t _playSerial = 0;  // bumped by Play/Stop, so an event handler's Play/Stop wins
     std::vector<RestEntry> _rest;
+    // Bones found by name, kept while the hierarchy stays as it was (Transform::hierarchyChanges()).
+    std::vector<std::pair<std::string, Transform*>> _bones;
+    uint64_t _bonesAt = 0;
     std::map<std::string, std::function<void()>> _handlers;
 };
 

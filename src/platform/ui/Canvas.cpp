@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -12,6 +13,13 @@
 
 namespace meadow {
 
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 Canvas::Canvas() : _list(std::make_unique<DrawList2D>()) {}
 Canvas::~Canvas() = default;
 
@@ -22,6 +30,7 @@ void Canvas::Awake() {
     if (!_rect) _rect = gameObject()->AddComponent<RectTransform>();
     _rect->_driven = true;
     _rect->_pivot = {0.5f, 0.5f};
+    Transform::NoteUiRectChange();
     UpdateFrame(Screen::width(), Screen::height());
 }
 
@@ -54,7 +63,10 @@ void Canvas::UpdateFrame(int windowWidth, int windowHeight) {
     _size = {sw / _scale, sh / _scale};
     _list->SetCanvasToWindow(_scale, {0, 0});
     _list->sortOrder = sortOrder;
-    if (_rect) _rect->_drivenSize = _size;
+    if (_rect && !SameBits(_rect->_drivenSize, _size)) {
+        _rect->_drivenSize = _size;
+        Transform::NoteUiRectChange();
+    }
 
     // The root's place in the world.
     Camera* cam = worldCamera ? worldCamera : (cameraSpace ? Camera::main() : nullptr);
@@ -64,8 +76,14 @@ void Canvas::UpdateFrame(int windowWidth, int windowHeight) {
     Vector3 right = cam->ScreenToWorldPoint({(mid.x + 1) * _scale, mid.y * _scale, planeDistance});
     float unit = Vector3::Distance(centre, right);
     Transform* t = transform();
-    t->SetPositionAndRotation(centre, cam->transform()->rotation());
-    t->SetLocalScale({unit, unit, unit});
+    Quaternion rotation = cam->transform()->rotation();
+    Vector3 scale{unit, unit, unit};
+    // A root already in place is left alone, so an unmoved camera does not stir the layout.
+    if (!t->parent() && SameBits(t->localPosition(), centre) && SameBits(t->localRotation(), rotation.Normalized()) &&
+        SameBits(t->localScale(), scale))
+        return;
+    t->SetPositionAndRotation(centre, rotation);
+    t->SetLocalScale(scale);
 }
 
 Vector3 Canvas::WorldToCanvas(Vector3 world) const {

@@ -1,11 +1,22 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 
 namespace meadow {
+
+namespace {
+// Stores `v` in `field`; a change of a rectangle's inputs is noted for the syncs and the layout.
+template <class T>
+void SetRectInput(T& field, T v) {
+    if (std::memcmp(&field, &v, sizeof(T)) == 0) return;
+    field = v;
+    Transform::NoteUiRectChange();
+}
+}  // namespace
 
 RectTransform::Placement RectTransform::Place(Rect parent, Vector2 aMin, Vector2 aMax, Vector2 pivot,
                                               Vector2 sizeDelta, Vector2 anchoredPosition) {
@@ -36,6 +47,7 @@ Rect RectTransform::ParentRect() {
 
 void RectTransform::Sync() {
     if (_driven) return;
+    if (_synced && _syncedRects == Transform::uiRectChanges()) return;
     SyncWith(ParentRect());
 }
 
@@ -59,32 +71,33 @@ void RectTransform::SyncWith(Rect parentRect) {
     }
     _reference = reference;
     _syncedParent = t->parent();
+    _syncedRects = Transform::uiRectChanges();
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
     Sync();
-    _anchorMin = v;
+    SetRectInput(_anchorMin, v);
     Sync();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
     Sync();
-    _anchorMax = v;
+    SetRectInput(_anchorMax, v);
     Sync();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     Sync();
-    _anchorMin = min;
-    _anchorMax = max;
+    SetRectInput(_anchorMin, min);
+    SetRectInput(_anchorMax, max);
     Sync();
 }
 void RectTransform::SetPivot(Vector2 v) {
     Sync();
-    _pivot = v;
+    SetRectInput(_pivot, v);
     Sync();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
     Sync();
-    _sizeDelta = v;
+    SetRectInput(_sizeDelta, v);
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
@@ -116,18 +129,18 @@ Vector2 RectTransform::offsetMax() {
 }
 
 void RectTransform::SetOffsets(Vector2 lo, Vector2 hi) {
-    _sizeDelta = hi - lo;
+    SetRectInput(_sizeDelta, hi - lo);
     SetAnchoredPosition({lo.x + _sizeDelta.x * _pivot.x, lo.y + _sizeDelta.y * _pivot.y});
 }
 
 void RectTransform::SetWidth(float width) {
     Sync();
-    _sizeDelta.x = width - _parentSize.x * (_anchorMax.x - _anchorMin.x);
+    SetRectInput(_sizeDelta.x, width - _parentSize.x * (_anchorMax.x - _anchorMin.x));
 }
 
 void RectTransform::SetHeight(float height) {
     Sync();
-    _sizeDelta.y = height - _parentSize.y * (_anchorMax.y - _anchorMin.y);
+    SetRectInput(_sizeDelta.y, height - _parentSize.y * (_anchorMax.y - _anchorMin.y));
 }
 
 Rect RectTransform::rect() {

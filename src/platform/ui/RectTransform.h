@@ -15,6 +15,8 @@
 #include "platform/engine/Math.h"
 #include "platform/ui/Affine2D.h"
 
+#include <cstdint>
+
 namespace meadow {
 
 class Canvas;
@@ -76,7 +78,8 @@ public:
     // Visual scale about the pivot, applied at drawing only (a pressed button shrinks).
     float visualScale = 1;
 
-    // Brings the local position up to date with the parent rectangle.
+    // Brings the local position up to date with the parent rectangle (nothing to
+    // do when no rectangle changed since the last sync).
     void Sync();
 
     void Awake() override;
@@ -98,6 +101,7 @@ private:
     Transform* _syncedParent = nullptr;
     Vector2 _parentSize;
     bool _synced = false;
+    uint64_t _syncedRects = 0;  // Transform::uiRectChanges() at the last sync
     bool _driven = false;      // a canvas root: size and pose come from the Canvas
     Vector2 _drivenSize;
     Affine2D _toCanvas;

@@ -76,6 +76,10 @@ void TextMesh::Awake() {
 
 void TextMesh::LateUpdate() {
     if (billboard && !gameObject()->GetComponent<Billboard>()) gameObject()->AddComponent<Billboard>()->Face();
+    Refresh();
+}
+
+void TextMesh::Refresh() {
     if (!_hasBuilt || !(CurrentKey() == _built) || !(effect.color == _builtEffectColor)) Rebuild();
 }
 

@@ -40,6 +40,8 @@ public:
     const std::shared_ptr<Texture>& texture() const { return _texture; }
     // Rebuilds texture and quad now (done by LateUpdate after a change of any setting).
     void Rebuild();
+    // Rebuilds now if a setting changed since the last build (what LateUpdate does).
+    void Refresh();
 
     void Awake() override;
     void LateUpdate() override;

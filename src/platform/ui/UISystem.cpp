@@ -50,7 +50,7 @@ UISystem* UISystem::Get() {
 void UISystem::Register(Canvas* canvas) {
     for (auto& s : _canvases)
         if (s.canvas == canvas) return;
-    _canvases.push_back({canvas, {}});
+    _canvases.push_back({canvas, {}, {}, 0});
 }
 
 void UISystem::Unregister(Canvas* canvas) {
@@ -89,7 +89,9 @@ void UISystem::Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas
         rt->_canvas = state.canvas;
         float a = alpha;
         bool b = blocks;
-        if (auto* group = FirstOfKind<CanvasGroup>(child, Component::KindCanvasGroup); group && group->enabled()) {
+        auto* group = FirstOfKind<CanvasGroup>(child, Component::KindCanvasGroup);
+        state.reads.push_back(Read::Of(rt, group));
+        if (group && group->enabled()) {
             a = group->ignoreParentGroups ? group->alpha : a * group->alpha;
             b = group->ignoreParentGroups ? group->blocksRaycasts : b && group->blocksRaycasts;
         }
@@ -108,7 +110,8 @@ void UISystem::Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas
 void UISystem::LayoutCanvas(CanvasState& state) {
     Canvas* canvas = state.canvas;
     state.entries.clear();
-    canvas->UpdateFrame(Screen::width(), Screen::height());
+    state.reads.clear();
+    ++_walks;
     RectTransform* root = canvas->rectTransform();
     if (!root) return;
     Vector2 size = canvas->size();
@@ -118,19 +121,61 @@ void UISystem::LayoutCanvas(CanvasState& state) {
     root->_canvas = canvas;
     float alpha = 1;
     bool blocks = true;
-    if (auto* group = FirstOfKind<CanvasGroup>(canvas->gameObject(), Component::KindCanvasGroup);
-        group && group->enabled()) {
+    auto* group = FirstOfKind<CanvasGroup>(canvas->gameObject(), Component::KindCanvasGroup);
+    state.reads.push_back(Read::Of(root, group));
+    if (group && group->enabled()) {
         alpha = group->alpha;
         blocks = group->blocksRaycasts;
     }
     Walk(state, canvas->gameObject(), m, root->rect(), alpha, blocks, false, {});
 }
 
+UISystem::Read UISystem::Read::Of(const RectTransform* rect, const CanvasGroup* group) {
+    Read r{rect, group, rect->visualScale, rect->clipChildren, false, false, false, 0};
+    if (group) {
+        r.groupEnabled = group->enabled();
+        r.blocksRaycasts = group->blocksRaycasts;
+        r.ignoreParentGroups = group->ignoreParentGroups;
+        r.alpha = group->alpha;
+    }
+    return r;
+}
+
+bool UISystem::Read::Same() const {
+    if (rect->visualScale != visualScale || rect->clipChildren != clipChildren) return false;
+    if (!group) return true;
+    return group->enabled() == groupEnabled && group->alpha == alpha && group->blocksRaycasts == blocksRaycasts &&
+           group->ignoreParentGroups == ignoreParentGroups;
+}
+
+bool UISystem::Current(const CanvasState& state) const {
+    if (state.laidOutAt != Transform::uiLayoutChanges()) return false;
+    for (const Read& r : state.reads)
+        if (!r.Same()) return false;
+    return true;
+}
+
 void UISystem::Layout() {
     // Sort orders may change at any time; the sort is stable, so equal ones keep their registration order.
     std::stable_sort(_canvases.begin(), _canvases.end(),
                      [](const CanvasState& a, const CanvasState& b) { return a.canvas->sortOrder < b.canvas->sortOrder; });
-    for (auto& s : _canvases) LayoutCanvas(s);
+    // Every canvas takes its size and place first: a change there is a change for the walks.
+    for (auto& s : _canvases) s.canvas->UpdateFrame(Screen::width(), Screen::height());
+    uint64_t before = Transform::uiLayoutChanges();
+    for (auto& s : _canvases) {
+        if (Current(s)) continue;
+        LayoutCanvas(s);
+        s.laidOutAt = before;
+    }
+    // A walk that moved elements onto new anchor points changed what the walks
+    // read: they are all taken again next time (that walk then finds them in place).
+    if (Transform::uiLayoutChanges() != before)
+        for (auto& s : _canvases) s.laidOutAt = 0;
+}
+
+void UISystem::RelayoutAll() {
+    for (auto& s : _canvases) s.laidOutAt = 0;
+    Layout();
 }
 
 void UISystem::Draw() {

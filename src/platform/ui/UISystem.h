@@ -12,6 +12,7 @@
 //            (ScrollList) takes over and the press is cancelled (no click).
 //   release  a press released over the same element clicks.
 // A press that hits nothing goes to the world.
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
@@ -23,6 +24,7 @@ namespace meadow {
 
 class Button;
 class Canvas;
+class CanvasGroup;
 class Component;
 class Graphic;
 class GameObject;
@@ -52,8 +54,16 @@ public:
         Vector2 windowPoint;
     };
     std::vector<Clickable> Clickables();
-    // Lays out every canvas now (the frame does it; tests and tools may call it).
+    // Brings the layout of every canvas up to date (the frame does it; tests and
+    // tools may call it). A canvas is walked again only when something it reads
+    // changed since its last walk: see Transform::uiLayoutChanges(), and the
+    // canvas groups' settings and the elements' visual scale and clipping, which
+    // are plain fields and are compared instead.
     void Layout();
+    // Walks every canvas again, whether or not anything changed.
+    void RelayoutAll();
+    // Canvases walked so far.
+    uint64_t walks() const { return _walks; }
     // Lays out and fills every canvas' draw list now.
     void Draw();
 
@@ -68,11 +78,25 @@ private:
         bool clipped;
         Rect clip;  // canvas pixels
     };
+    // The plain fields a walk read from one element, to tell whether they changed since.
+    struct Read {
+        const RectTransform* rect;
+        const CanvasGroup* group;  // null: none
+        float visualScale;
+        bool clipChildren;
+        bool groupEnabled, blocksRaycasts, ignoreParentGroups;
+        float alpha;
+        static Read Of(const RectTransform* rect, const CanvasGroup* group);
+        bool Same() const;
+    };
     struct CanvasState {
         Canvas* canvas;
         std::vector<Entry> entries;  // drawing order
+        std::vector<Read> reads;
+        uint64_t laidOutAt = 0;  // Transform::uiLayoutChanges() after the last walk (0: never walked)
     };
     void LayoutCanvas(CanvasState& state);
+    bool Current(const CanvasState& state) const;
     void Walk(CanvasState& state, GameObject* go, const Affine2D& toCanvas, Rect rect, float alpha, bool blocks,
               bool clipped, Rect clip);
     Graphic* RaycastCanvasPoint(Vector2 windowPoint, Canvas** canvasOut, Vector2* canvasPoint);
@@ -80,6 +104,7 @@ private:
     PointerHandler* Handler(const Ref<Component>& ref) const;
 
     std::vector<CanvasState> _canvases;
+    uint64_t _walks = 0;
 
     // The press in progress.
     bool _consumed = false;
