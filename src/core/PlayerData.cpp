@@ -318,6 +318,9 @@ void PlayerData::MarkFieldChanged() {
     if (!CollectAnimalLevels) return;
     _field.clear();
     CollectAnimalLevels(_field);
+    // The list the meadow is rebuilt from is current at once; only the store
+    // waits for the next moment.
+    animalData.l_animalData = _field;
     _fieldDirty = true;
 }
 

@@ -177,7 +177,7 @@ public:
     // frame) behind what was shown.
     static constexpr double CommitSeconds = 0.5;
     // The field changed (an animal born, merged or removed): its levels are taken
-    // now and written with the next moment.
+    // now (animalData holds them at once) and written with the next moment.
     static void MarkFieldChanged();
     // Once per frame with real seconds: commits a moment every CommitSeconds.
     static void Tick(double realSeconds);

@@ -86,6 +86,21 @@ TEST_F(MomentTest, NothingReachesTheFileBeforeTheMomentAndEverythingTogetherAfte
     EXPECT_EQ(PlayerData::GetNumberBuyItemProfitCoefficient(2), 0);
 }
 
+// Moments follow the wall clock, so whether one falls between leaving the
+// meadow and coming back depends on how fast the frames run: the field the
+// meadow is rebuilt from must be the one it left either way.
+TEST_F(MomentTest, TheFieldToRebuildIsTheLastOneShownWithOrWithoutAMomentBetween) {
+    PlayerData::Tick(now);
+    Buy(3, 1000);
+    Buy(5, 4000);
+    PlayerData::CollectAnimalLevels = nullptr;  // the meadow is left before the next moment
+    EXPECT_EQ(PlayerData::animalData.l_animalData, (std::vector<int>{3, 5}));
+    PlayerData::Tick(now + PlayerData::CommitSeconds);
+    EXPECT_EQ(PlayerData::animalData.l_animalData, (std::vector<int>{3, 5}));
+    Restart();
+    EXPECT_EQ(PlayerData::animalData.l_animalData, (std::vector<int>{3, 5}));
+}
+
 TEST_F(MomentTest, ABurstOfChangesCostsOneCommitAndTheFileFollows) {
     PlayerData::Tick(now);
     Log::Capture log;

@@ -177,6 +177,7 @@ TEST_F(DragMergeTest, ADraggedAnimalKeepsEarningAlsoWhenGrabbedWhileItAppears) {
     for (bool appearing : {true, false}) {
         SCOPED_TRACE(appearing ? "grabbed while it appears" : "grabbed standing");
         ResetEngine();
+        PlayerData::animalData.l_animalData.clear();  // each case on an empty field
         StartWorld();
         PlayerData::Coins = 0;
         PlayerData::CoinUnit = 0;

@@ -48,6 +48,7 @@ TEST_F(EarningTest, AnAnimalPaysEverySecondCycleFasterDuringASpeedUp) {
     for (Case c : {Case{false, 4.0}, Case{true, 4.0 / 4.5}}) {
         SCOPED_TRACE(c.speedUp ? "speed-up" : "normal");
         ResetEngine();
+        PlayerData::animalData.l_animalData.clear();  // each case on an empty field
         PlayerData::Coins = 0;
         PlayerData::CoinUnit = 0;
         PlayerData::TotalTimeSpeedUp = c.speedUp ? 600 : 0;

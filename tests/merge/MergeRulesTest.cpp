@@ -50,6 +50,7 @@ TEST_F(MergeRulesTest, TheSuperMergeJumpsTwoLevelsSixTimesInTen) {
     RewardedAds::show = [](const std::string&, std::function<void()> done, std::function<void()>) { done(); };
     for (Case c : {Case{true, 7}, Case{false, 6}}) {
         ResetEngine();
+        PlayerData::animalData.l_animalData.clear();  // each case on an empty field
         StartWorld();
         AnimalBehavior* a = Create(5);
         AnimalBehavior* b = Create(5);

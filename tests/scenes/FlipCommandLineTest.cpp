@@ -35,11 +35,8 @@ TEST(FlipCommandLineTest, TheBuiltInPlayerRepeatsItsAttemptsForASeed) {
     Outcome a = Meadow("--headless --scene FlipJump --autoplay 30 --seed 4");
     Outcome b = Meadow("--headless --scene FlipJump --autoplay 30 --seed 4");
     ASSERT_EQ(a.status, 0);
-    // The attempts must be the same; their lengths were seen to differ by a tenth
-    // of a second on a heavily loaded machine, a fault still open, so the
-    // seconds are left out of the comparison until it is found.
-    const std::regex seconds(R"( seconds=\d+\.\d)");
-    EXPECT_EQ(std::regex_replace(a.out, seconds, ""), std::regex_replace(b.out, seconds, ""));
+    // The same attempts to the tenth of a second, however loaded the machine.
+    EXPECT_EQ(a.out, b.out);
     const std::regex line(R"(level=\d+ rooms=\d+ result=(complete|fail) revive=[01] taps=\d+ seconds=\d+\.\d)");
     int lines = 0;
     std::string::size_type from = 0;
