@@ -2,7 +2,9 @@
 // the moments that keep the save current while playing.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "core/PlayerData.h"
@@ -14,18 +16,39 @@
 namespace meadow {
 namespace {
 
+namespace fs = std::filesystem;
+
+// A fresh save folder as the data folder and the preferences, PlayerData at its
+// defaults and loaded from it, the log quiet below warnings; closed and
+// removed at the end.
+struct SaveScratch {
+    explicit SaveScratch(bool batching) {
+        std::string pattern = (fs::temp_directory_path() / "meadow-bench-save-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        dir = pattern;
+        Log::SetQuiet(true);
+        Log::SetMinimumLevel(LogLevel::Warning);
+        DataFolder::SetOverride(dir.string());
+        PlayerPrefs::Open(dir.string());
+        PlayerPrefs::SetBatching(batching);
+        PlayerData::ResetToDefaults();
+        PlayerData::Load();
+    }
+    ~SaveScratch() {
+        PlayerPrefs::SetBatching(false);
+        PlayerPrefs::Close();
+        DataFolder::SetOverride("");
+        Log::SetMinimumLevel(LogLevel::Info);
+        Log::SetQuiet(false);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
 void BM_PlayerDataSave(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("meadow-bench-save-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Log::SetQuiet(true);
-    Log::SetMinimumLevel(LogLevel::Warning);
-    DataFolder::SetOverride(dir.string());
-    PlayerPrefs::Open(dir.string());
+    SaveScratch save(false);
     Engine engine;
-    PlayerData::ResetToDefaults();
-    PlayerData::Load();
     // Fifteen animals on the field, balances that changed since the last save.
     PlayerData::CollectAnimalLevels = [](std::vector<int>& out) {
         for (int i = 0; i < 15; ++i) out.push_back(1 + i % 12);
@@ -38,11 +61,6 @@ void BM_PlayerDataSave(benchmark::State& state) {
         PlayerData::Save();
     }
     PlayerData::CollectAnimalLevels = nullptr;
-    PlayerPrefs::Close();
-    DataFolder::SetOverride("");
-    Log::SetMinimumLevel(LogLevel::Info);
-    Log::SetQuiet(false);
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_PlayerDataSave)->Unit(benchmark::kMicrosecond);
 
@@ -52,17 +70,7 @@ BENCHMARK(BM_PlayerDataSave)->Unit(benchmark::kMicrosecond);
 // balance, the other values unchanged, no field change). Real time is simulated
 // at 60 frames a second, so the figure is the cost of one frame at that rate.
 void BM_SaveKeeperFrame(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("meadow-bench-keeper-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Log::SetQuiet(true);
-    Log::SetMinimumLevel(LogLevel::Warning);
-    DataFolder::SetOverride(dir.string());
-    PlayerPrefs::Open(dir.string());
-    PlayerPrefs::SetBatching(true);
-    PlayerData::ResetToDefaults();
-    PlayerData::Load();
+    SaveScratch save(true);
     PlayerData::SettleTimeOnline();
     double now = 0;
     int64_t commits = 0;
@@ -74,30 +82,14 @@ void BM_SaveKeeperFrame(benchmark::State& state) {
             ++commits;
     }
     state.counters["moments"] = double(commits);
-    PlayerPrefs::SetBatching(false);
-    PlayerPrefs::Close();
-    DataFolder::SetOverride("");
-    Log::SetMinimumLevel(LogLevel::Info);
-    Log::SetQuiet(false);
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_SaveKeeperFrame)->Unit(benchmark::kNanosecond);
 
 // One moment on its own: the balance changed, fifteen animals, a merge since
 // the last moment (so the field is written too: the commit and the animal file).
 void BM_CommitMoment(benchmark::State& state) {
-    namespace fs = std::filesystem;
     const bool fieldChanged = state.range(0) != 0;
-    fs::path dir = fs::temp_directory_path() / ("meadow-bench-moment-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Log::SetQuiet(true);
-    Log::SetMinimumLevel(LogLevel::Warning);
-    DataFolder::SetOverride(dir.string());
-    PlayerPrefs::Open(dir.string());
-    PlayerPrefs::SetBatching(true);
-    PlayerData::ResetToDefaults();
-    PlayerData::Load();
+    SaveScratch save(true);
     std::vector<int> field;
     for (int i = 0; i < 15; ++i) field.push_back(1 + i % 12);
     PlayerData::CollectAnimalLevels = [&](std::vector<int>& out) { out = field; };
@@ -111,12 +103,6 @@ void BM_CommitMoment(benchmark::State& state) {
         PlayerData::CommitMoment(false);
     }
     PlayerData::CollectAnimalLevels = nullptr;
-    PlayerPrefs::SetBatching(false);
-    PlayerPrefs::Close();
-    DataFolder::SetOverride("");
-    Log::SetMinimumLevel(LogLevel::Info);
-    Log::SetQuiet(false);
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_CommitMoment)->Arg(0)->Arg(1)->ArgName("fieldChanged")->Unit(benchmark::kMicrosecond);
 

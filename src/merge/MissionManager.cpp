@@ -16,6 +16,7 @@
 #include "merge/AnimalBehavior.h"
 #include "merge/GameManager.h"
 #include "merge/MergeHooks.h"
+#include "merge/Payouts.h"
 #include "merge/MergeText.h"
 #include "merge/MergeViews.h"
 #include "merge/PointManager.h"
@@ -209,28 +210,12 @@ bool MissionManager::Claim(bool daily, int index) {
     PlayerData::Save<int>(Key(daily, index, "stage"), stage + 1);
     PlayerData::Save<int>(Key(daily, index, "progress"), 0);
     SoundManagerExtension::PlayAudioSound(this, AudioEnums::SoundId::rewarded);
-    IMainHud* hud = MergeViews::Hud();
     for (const auto& r : p._MissionReward) {
         switch (r.RewardId) {
             case RewardEnums::RewardId::X5RewardCoins:
                 if (GameActionManager* actions = GameActionManager::Instance()) actions->SetMultiRewardCoins(r.Value);
                 break;
-            case RewardEnums::RewardId::Diamonds: {
-                PlayerData::Diamonds += r.Value;
-                PlayerData::SaveDiamonds();
-                Ref<MissionManager> self(this);
-                auto refresh = [self] {
-                    if (MissionManager* mm = self.Get())
-                        ActionManagerExtension::PostActionEvent(mm, ActionEnums::ActionID::RefreshUIDiamonds);
-                };
-                if (GameActionManager* actions = GameActionManager::Instance())
-                    actions->InstanceFxDiamonds(WholeDefine::fx_itemBeginPos,
-                                                hud ? hud->GetPositionHubDiamonds() : WholeDefine::fx_itemBeginPos,
-                                                r.Value, refresh);
-                else
-                    refresh();
-                break;
-            }
+            case RewardEnums::RewardId::Diamonds: PayDiamonds(this, r.Value); break;
             case RewardEnums::RewardId::SpeedUp:
                 if (SpeedUpManager* speedUp = SpeedUpManager::Instance()) speedUp->AddSpeedUP(r.Value);
                 break;

@@ -16,6 +16,7 @@
 #include "merge/MergeHooks.h"
 #include "merge/MergeText.h"
 #include "merge/MergeViews.h"
+#include "merge/Payouts.h"
 #include "merge/PointManager.h"
 #include "merge/RewardIconView.h"
 #include "merge/UIPanelFx.h"
@@ -250,21 +251,7 @@ void RandomRewardManager::GrantReward() {
                                  });
             break;
         }
-        case RandomRewardManager::RewardCate::DIAMOND: {
-            PlayerData::Diamonds += m->reward_unit;
-            PlayerData::SaveDiamonds();
-            auto refresh = [self] {
-                if (RandomRewardManager* v = self.Get())
-                    ActionManagerExtension::PostActionEvent(v, ActionEnums::ActionID::RefreshUIDiamonds);
-            };
-            if (actions)
-                actions->InstanceFxDiamonds(WholeDefine::fx_itemBeginPos,
-                                            hud ? hud->GetPositionHubDiamonds() : WholeDefine::fx_itemBeginPos,
-                                            m->reward_unit, refresh);
-            else
-                refresh();
-            break;
-        }
+        case RandomRewardManager::RewardCate::DIAMOND: PayDiamonds(this, m->reward_unit); break;
         case RandomRewardManager::RewardCate::COINS: {
             Helper::AddValue(PlayerData::Coins, PlayerData::CoinUnit, m->reward_value, m->reward_unit);
             PlayerData::SaveCoins();

@@ -18,6 +18,7 @@
 #include "merge/MergeHooks.h"
 #include "merge/MergeViews.h"
 #include "merge/OfferTimer.h"
+#include "merge/Payouts.h"
 #include "merge/RewardedAds.h"
 #include "panels/UIBonusManager.h"
 #include "platform/engine/GameObject.h"
@@ -166,23 +167,7 @@ void BonusManager::OnWatchAdsCompleted() {
             if (GameManager* game = GameManager::Instance())
                 for (int i = 0; i < q; ++i) game->SetRandomReward();
             break;
-        case BonusEnums::BonusId::FreeDiamonds: {
-            PlayerData::Diamonds += q;
-            PlayerData::SaveDiamonds();
-            Ref<BonusManager> self(this);
-            auto refresh = [self] {
-                if (BonusManager* b = self.Get())
-                    ActionManagerExtension::PostActionEvent(b, ActionEnums::ActionID::RefreshUIDiamonds);
-            };
-            IMainHud* hud = MergeViews::Hud();
-            if (GameActionManager* actions = GameActionManager::Instance())
-                actions->InstanceFxDiamonds(WholeDefine::fx_itemBeginPos,
-                                            hud ? hud->GetPositionHubDiamonds() : WholeDefine::fx_itemBeginPos, q,
-                                            refresh);
-            else
-                refresh();
-            break;
-        }
+        case BonusEnums::BonusId::FreeDiamonds: PayDiamonds(this, q); break;
         default: break;
     }
     MissionManagerExtension::PostMissionEvent(this, MissionEnums::MissionId::GetBonus, 1);

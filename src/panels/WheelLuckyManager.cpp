@@ -15,6 +15,7 @@
 #include "merge/MergeHooks.h"
 #include "merge/MergeText.h"
 #include "merge/MergeViews.h"
+#include "merge/Payouts.h"
 #include "merge/RewardedAds.h"
 #include "merge/SpeedUpManager.h"
 #include "panels/UIWheelLucky.h"
@@ -243,23 +244,7 @@ void WheelLuckyManager::Grant(int sector) {
         case RewardEnums::RewardId::X5RewardCoins:
             if (GameActionManager* actions = GameActionManager::Instance()) actions->SetMultiRewardCoins(q);
             break;
-        case RewardEnums::RewardId::Diamonds: {
-            PlayerData::Diamonds += q;
-            PlayerData::SaveDiamonds();
-            Ref<WheelLuckyManager> self(this);
-            auto refresh = [self] {
-                if (WheelLuckyManager* w = self.Get())
-                    ActionManagerExtension::PostActionEvent(w, ActionEnums::ActionID::RefreshUIDiamonds);
-            };
-            IMainHud* hud = MergeViews::Hud();
-            if (GameActionManager* actions = GameActionManager::Instance())
-                actions->InstanceFxDiamonds(WholeDefine::fx_itemBeginPos,
-                                            hud ? hud->GetPositionHubDiamonds() : WholeDefine::fx_itemBeginPos, q,
-                                            refresh);
-            else
-                refresh();
-            break;
-        }
+        case RewardEnums::RewardId::Diamonds: PayDiamonds(this, q); break;
         case RewardEnums::RewardId::SpeedUp:
             if (SpeedUpManager* speedUp = SpeedUpManager::Instance()) speedUp->AddSpeedUP(q);
             break;

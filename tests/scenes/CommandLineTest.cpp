@@ -9,45 +9,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ProgramRun.h"
+
 namespace meadow {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out;
-};
-
-// Runs meadow with arguments; standard output is captured, standard error dropped.
-Outcome Meadow(const std::string& args) {
-    fs::path out = fs::temp_directory_path() / ("meadow-cli-" + std::to_string(::getpid()) + ".txt");
-    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \"") + MEADOW_APP + "\" " + args +
-                      " >\"" + out.string() + "\" 2>/dev/null";
-    int raw = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    fs::remove(out);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text};
-}
-
 TEST(CommandLineTest, BadOptionsAndUnusableDataFoldersExitWithTwo) {
-    EXPECT_EQ(Meadow("--no-such-option").status, 2);
-    EXPECT_EQ(Meadow("--frames many").status, 2);
-    EXPECT_EQ(Meadow("--headless --frames 1 --data-dir /proc/meadow-cannot-be-here").status, 2);
-    Outcome help = Meadow("--help");
+    EXPECT_EQ(test::RunMeadow("--no-such-option").status, 2);
+    EXPECT_EQ(test::RunMeadow("--frames many").status, 2);
+    EXPECT_EQ(test::RunMeadow("--headless --frames 1 --data-dir /proc/meadow-cannot-be-here").status, 2);
+    test::ProgramRun help = test::RunMeadow("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--autoplay"), std::string::npos);
 }
 
 TEST(CommandLineTest, ContentCheckPasses) {
-    Outcome check = Meadow("--check-data");
+    test::ProgramRun check = test::RunMeadow("--check-data");
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
 TEST(CommandLineTest, AutoplayWithASeedRepeatsItsSummaryLines) {
-    Outcome a = Meadow("--headless --autoplay 130 --seed 5");
-    Outcome b = Meadow("--headless --autoplay 130 --seed 5");
+    test::ProgramRun a = test::RunMeadow("--headless --autoplay 130 --seed 5");
+    test::ProgramRun b = test::RunMeadow("--headless --autoplay 130 --seed 5");
     ASSERT_EQ(a.status, 0);
     ASSERT_EQ(b.status, 0);
     EXPECT_EQ(a.out, b.out);

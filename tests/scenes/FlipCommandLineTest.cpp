@@ -2,38 +2,17 @@
 // attempts for a seed, and the level check proves the levels it is given.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
+
+#include "support/ProgramRun.h"
 
 namespace meadow {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-    int status;
-    std::string out;
-};
-
-Outcome Meadow(const std::string& args) {
-    fs::path out = fs::temp_directory_path() / ("meadow-flip-cli-" + std::to_string(::getpid()) + ".txt");
-    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy \"") + MEADOW_APP + "\" " + args +
-                      " >\"" + out.string() + "\" 2>/dev/null";
-    int raw = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    fs::remove(out);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text};
-}
-
 TEST(FlipCommandLineTest, TheBuiltInPlayerRepeatsItsAttemptsForASeed) {
-    Outcome a = Meadow("--headless --scene FlipJump --autoplay 30 --seed 4");
-    Outcome b = Meadow("--headless --scene FlipJump --autoplay 30 --seed 4");
+    test::ProgramRun a = test::RunMeadow("--headless --scene FlipJump --autoplay 30 --seed 4");
+    test::ProgramRun b = test::RunMeadow("--headless --scene FlipJump --autoplay 30 --seed 4");
     ASSERT_EQ(a.status, 0);
     // The same attempts to the tenth of a second, however loaded the machine.
     EXPECT_EQ(a.out, b.out);
@@ -49,10 +28,10 @@ TEST(FlipCommandLineTest, TheBuiltInPlayerRepeatsItsAttemptsForASeed) {
 }
 
 TEST(FlipCommandLineTest, TheLevelCheckProvesTheLevelsItIsGiven) {
-    Outcome ok = Meadow("--check-levels --levels 20-22");
+    test::ProgramRun ok = test::RunMeadow("--check-levels --levels 20-22");
     EXPECT_EQ(ok.status, 0) << ok.out;
     EXPECT_NE(ok.out.find("3 levels checked, 0 cannot be completed"), std::string::npos) << ok.out;
-    EXPECT_EQ(Meadow("--check-levels --levels backwards").status, 2);
+    EXPECT_EQ(test::RunMeadow("--check-levels --levels backwards").status, 2);
 }
 
 }  // namespace

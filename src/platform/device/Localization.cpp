@@ -161,6 +161,25 @@ void ParseFlatJson(const std::string& path, FlatJson& out) {
     Json::sax_parse(out.text, &out.reader, nlohmann::detail::input_format_t::json, true, false);
 }
 
+// Whether a table can be checked at all: when it is missing, not JSON or not an
+// object, says so and returns false; otherwise adds what reading it found.
+bool CheckableTable(const FlatJson& table, const std::string& file, std::vector<std::string>& problems) {
+    if (!table.readable) {
+        problems.push_back(file + ": missing (listed in " + kListFile + ")");
+        return false;
+    }
+    if (!table.reader.syntaxError.empty()) {
+        problems.push_back(file + ": " + table.reader.syntaxError);
+        return false;
+    }
+    if (!table.reader.TopIsObject()) {
+        problems.push_back(file + ": not an object of texts");
+        return false;
+    }
+    for (const std::string& problem : table.reader.problems) problems.push_back(file + ": " + problem);
+    return true;
+}
+
 // The areas of the game that keep their texts apart: every subfolder of
 // localization/ (localization/jump/en.json, ...), sorted by name. Each holds one
 // table per language with keys of its own; a language's texts are the main
@@ -531,20 +550,7 @@ std::vector<std::string> Localization::CheckData(const std::string& dataRoot,
     }
     for (const std::string& code : codes) {
         FlatJson& table = tables[code];
-        const std::string file = TablePath(code);
-        if (!table.readable) {
-            problems.push_back(file + ": missing (listed in " + kListFile + ")");
-            continue;
-        }
-        if (!table.reader.syntaxError.empty()) {
-            problems.push_back(file + ": " + table.reader.syntaxError);
-            continue;
-        }
-        if (!table.reader.TopIsObject()) {
-            problems.push_back(file + ": not an object of texts");
-            continue;
-        }
-        for (const std::string& problem : table.reader.problems) problems.push_back(file + ": " + problem);
+        if (!CheckableTable(table, TablePath(code), problems)) continue;
         if (code == "en")
             for (const auto& entry : table.reader.entries) english[entry.first] = entry.second;
     }
@@ -601,19 +607,7 @@ std::vector<std::string> Localization::CheckData(const std::string& dataRoot,
         for (const std::string& code : codes) {
             const FlatJson& table = areaTables[code];
             const std::string file = AreaTablePath(area, code);
-            if (!table.readable) {
-                problems.push_back(file + ": missing (listed in " + kListFile + ")");
-                continue;
-            }
-            if (!table.reader.syntaxError.empty()) {
-                problems.push_back(file + ": " + table.reader.syntaxError);
-                continue;
-            }
-            if (!table.reader.TopIsObject()) {
-                problems.push_back(file + ": not an object of texts");
-                continue;
-            }
-            for (const std::string& problem : table.reader.problems) problems.push_back(file + ": " + problem);
+            if (!CheckableTable(table, file, problems)) continue;
             std::map<std::string, std::string> texts(table.reader.entries.begin(), table.reader.entries.end());
             for (const auto& entry : areaEnglish)
                 if (!texts.count(entry.first)) problems.push_back(file + ": missing key " + entry.first);
