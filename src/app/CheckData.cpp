@@ -14,6 +14,8 @@
 #include "jump/ChatList.h"
 #include "jump/UIBarrageManager.h"
 #include "merge/MergeLayout.h"
+#include "platform/device/AdKit.h"
+#include "platform/device/Localization.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
@@ -72,6 +74,17 @@ std::vector<std::string> CheckData() {
     for (std::string& p : ChatList::CheckData()) problems.push_back(std::move(p));
     for (std::string& p : UIBarrageManager::CheckData()) problems.push_back(std::move(p));
     for (std::string& p : MergeLayout::Check()) problems.push_back(std::move(p));
+    // The desktop's house native ads: well formed, and every text key in the English table.
+    if (Resources::LoadText(AdKit::HouseNativeFile, text)) {
+        std::vector<NativeAdData> ads = AdKit::ParseHouseNative(text, &problems);
+        Localization english(root);
+        english.ChangeLanguage("en");
+        for (const NativeAdData& ad : ads)
+            for (const std::string* field : {&ad.headline, &ad.body, &ad.callToAction, &ad.price})
+                if (field->rfind("Text_", 0) == 0 && !english.Has(*field))
+                    problems.push_back(std::string(AdKit::HouseNativeFile) + ": " + ad.id + ": no English text for " +
+                                       *field);
+    }
     return problems;
 }
 

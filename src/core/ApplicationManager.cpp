@@ -6,10 +6,11 @@
 #include "core/GameConfig.h"
 #include "core/GameHooks.h"
 #include "core/GameTables.h"
-#include "core/RewardEnums.h"
 #include "core/Helper.h"
+#include "core/ItemNodeImage.h"
 #include "core/MessageManager.h"
 #include "core/PlayerData.h"
+#include "core/RewardEnums.h"
 #include "core/Unit.h"
 #include "core/XmlManager.h"
 #include "platform/engine/Engine.h"
@@ -28,6 +29,8 @@ void ApplicationManager::OnSingletonAwake() {
 void ApplicationManager::OnSingletonDestroy() { _IsUpdate = false; }
 
 void ApplicationManager::InitConfig() {
+    _BaseDisplayItemImage = &ItemNodeImage::Game();
+    _BaseDisplayItemImage->Init();
     GameConfig::_DefaultNumberBaseActive = 1;
     GameConfig::_NumberBasePlusForEachLevel = 1;
     GameConfig::_MaxNumberBaseActiveForEarning = 15;
@@ -68,6 +71,16 @@ const LevelData& ApplicationManager::GetLevelData() const { return GameTables::L
 
 const ItemNodeData* ApplicationManager::GetItemData(int level) const {
     return GameTables::Items().GetDataItemWithLevel(level);
+}
+
+std::shared_ptr<Sprite> ApplicationManager::GetItemSprite(int level) {
+    ItemNodeImage& images = _BaseDisplayItemImage ? *_BaseDisplayItemImage : ItemNodeImage::Game();
+    return images.GetSprite(level);
+}
+
+Prefab ApplicationManager::GetItemObj(int level) const {
+    const ItemNodeImage& images = _BaseDisplayItemImage ? *_BaseDisplayItemImage : ItemNodeImage::Game();
+    return images.GetObj(level);
 }
 
 int ApplicationManager::GetRandomItemReward() const {
@@ -154,12 +167,23 @@ void ApplicationManager::AlertNoEnoughUnlockLevel() {
 }
 
 void GlobalEffectsData::OnSingletonAwake() {
+    if (!_Unit) SetUnitTable(&Unit::Game());
     if (Engine* e = Engine::Current()) e->targetFrameRate = 60;
     _IsUpdate = true;
     StartCoroutine(SystemClean());
 }
 
 void GlobalEffectsData::OnSingletonDestroy() { _IsUpdate = false; }
+
+const Unit& GlobalEffectsData::SuffixTable() {
+    GlobalEffectsData* twin = Instance();
+    return twin && twin->_Unit ? *twin->_Unit : Unit::Game();
+}
+
+void GlobalEffectsData::SetUnitTable(const Unit* table) {
+    _Unit = table ? table : &Unit::Game();
+    _numbers.SetTable(_Unit);
+}
 
 Routine GlobalEffectsData::SystemClean() {
     while (_IsUpdate) co_await WaitForSeconds(60.0f);

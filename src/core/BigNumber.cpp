@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/ApplicationManager.h"
 #include "core/Helper.h"
 #include "core/NumberText.h"
 #include "core/StructBigNumber.h"
@@ -165,7 +166,7 @@ bool BigNumber::IsBiggerAndNotEquals(BigNumber& other) {
 
 const std::string& BigNumber::GetUnit() const {
     if (units <= 0) return Empty();
-    return Unit::Game().GetExtensionWithIndex(units - 1);
+    return GlobalEffectsData::SuffixTable().GetExtensionWithIndex(units - 1);
 }
 
 std::string BigNumber::ToString() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/ApplicationManager.h"
 #include "core/BigNumber.h"
 #include "core/Helper.h"
 #include "core/NumberText.h"
@@ -138,7 +139,7 @@ bool StructBigNumber::Equals(const StructBigNumber& other) const {
 
 const std::string& StructBigNumber::GetUnit() const {
     if (units <= 0) return Empty();
-    return Unit::Game().GetExtensionWithIndex(units - 1);
+    return GlobalEffectsData::SuffixTable().GetExtensionWithIndex(units - 1);
 }
 
 std::string StructBigNumber::ToString() const {

@@ -31,6 +31,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
+#include "services/AdsManager.h"
 
 namespace meadow {
 namespace {
@@ -73,9 +74,9 @@ void GameManager::Start() {
     LoadRevenueOffline();
     SoundManagerExtension::PlayAudioMusic(this, AudioEnums::MusicId::Background, true, false);
     RegisterAction();
-    GameHooks::ShowBanner();
+    AdManagerExtension::ExecuteBanner(this);
     if (PlayerData::IsTutorialCompleted(MergeHooks::TutorialHowToPlayGame)) {
-        GameHooks::ShowBanner();
+        AdManagerExtension::ExecuteBanner(this);
     } else if (MergeHooks::executeTutorial) {
         MergeHooks::executeTutorial(MergeHooks::TutorialHowToPlayGame);
     }

@@ -19,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/render/Camera.h"
+#include "services/AdsManager.h"
 
 namespace meadow {
 namespace {
@@ -184,7 +185,7 @@ Routine TutorialManager::HowToPlayGame() {
     }
     OnCompletedTutorial();
     _lesson = {};
-    GameHooks::ShowBanner();
+    AdManagerExtension::ExecuteBanner(this);
 }
 
 Routine TutorialManager::HowToTouchBox(bool lock, BoxTarget target) {

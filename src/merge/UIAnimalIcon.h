@@ -1,7 +1,7 @@
 #pragma once
-// UIAnimalIcon: a flat picture of an animal's face for the UI (the quick-buy
-// button, later the shop), drawn from the level's look: coat and muzzle
-// colours, ear shape and a small level tag. Create() builds its images.
+// UIAnimalIcon: an animal's icon for the UI (the quick-buy button, the shop,
+// the panels): the level's sprite from the application's item images and a
+// small level tag in the level's tier colour. Create() builds its images.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -14,16 +14,11 @@ class UIAnimalIcon : public Component {
 public:
     // An icon of `size` canvas pixels under `parent`.
     static UIAnimalIcon* Create(GameObject* parent, float size, Vector2 anchoredPosition = {});
-    // Redraws the icon for an item level (1..30).
+    // Shows an item level (1..30) and restores the icon's own colours.
     void SetLevel(int level);
     int level() const { return _level; }
 
-    Image* head = nullptr;
-    Image* earL = nullptr;
-    Image* earR = nullptr;
-    Image* muzzle = nullptr;
-    Image* eyeL = nullptr;
-    Image* eyeR = nullptr;
+    Image* face = nullptr;
     Image* tag = nullptr;
     Text* tagText = nullptr;
     float size = 100;

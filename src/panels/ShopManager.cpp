@@ -23,6 +23,7 @@
 #include "merge/RewardedAds.h"
 #include "panels/UIShopManager.h"
 #include "platform/engine/Log.h"
+#include "services/AdsManager.h"
 
 namespace meadow {
 namespace {
@@ -106,6 +107,8 @@ void ShopManager::DisableShop() {
     if (GameManager* game = GameManager::Instance()) game->EnableTouch();
     if (IMainHud* hud = MergeViews::Hud()) hud->EnableHudLevel();
     Contains::NumberTimeOpenShop += 1;
+    // Leaving the shop is a place for a full-screen ad, taken only when the primary network has one ready.
+    if (AdManagerExtension::IsFullScreenAvailable(this)) MergeHooks::ShowInterstitial();
 }
 
 void ShopManager::RefreshItemView() {

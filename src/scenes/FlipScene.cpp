@@ -15,9 +15,11 @@
 #include "FlipJump/RoomDef.h"
 #include "FlipJump/RoomProps.h"
 #include "FlipJump/WorldControl.h"
+#include "core/AnimalModels.h"
 #include "core/ApplicationLanguage.h"
 #include "core/ApplicationManager.h"
 #include "core/GameConfig.h"
+#include "core/ItemNodeImage.h"
 #include "core/PlayerData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -26,14 +28,13 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
-#include "platform/tween/Tweens.h"
-#include "core/AnimalModels.h"
 #include "scenes/CoreViews.h"
 
 namespace meadow {
@@ -68,7 +69,8 @@ const BottlesSettings& Bottles() {
                 float scale = 1.05f / h;
                 holder->transform()->SetLocalScale(Vector3::One() * scale);
                 holder->transform()->SetLocalEulerAngles({0, 125, 0});  // facing the throw, turned to the camera
-                AnimalModels::BuildModel(holder, level);
+                ApplicationManager* app = ApplicationManager::Instance();
+                Instantiate(app ? app->GetItemObj(level) : ItemNodeImage::Game().GetObj(level), holder);
                 return holder;
             };
             s.bottleList.push_back(std::move(d));

@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/AnimalModels.h"
 #include "core/ApplicationLanguage.h"
 #include "core/ApplicationManager.h"
 #include "core/GameConfig.h"
+#include "core/ItemNodeImage.h"
 #include "core/PlayerData.h"
 #include "jump/AIManager.h"
 #include "jump/BlockManager.h"
@@ -42,7 +44,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIFactory.h"
-#include "core/AnimalModels.h"
 #include "scenes/CoreViews.h"
 #include "scenes/JumpTerrain.h"
 
@@ -107,7 +108,8 @@ GameObject* MakeCharacter(int level) {
     GameObject* root = GameObject::Create("Role_L" + std::to_string(level));
     root->SetTag(std::string(Global::tag_player));
     GameObject* modelRoot = GameObject::Create("Model", root);
-    GameObject* model = AnimalModels::BuildModel(modelRoot, level);
+    ApplicationManager* app = ApplicationManager::Instance();
+    GameObject* model = Instantiate(app ? app->GetItemObj(level) : ItemNodeImage::Game().GetObj(level), modelRoot);
     float h = std::max(0.3f, AnimalModels::ModelHeight(level));
     float fit = std::clamp(1.15f / h, 0.35f, 1.6f);
     if (model) model->transform()->SetLocalScale(Vector3::One() * fit);

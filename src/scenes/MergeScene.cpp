@@ -13,8 +13,8 @@
 #include "core/SoundManager.h"
 #include "core/TimeManager.h"
 #include "jump/UIBarrageManager.h"
-#include "merge/GameManager.h"
 #include "merge/FieldCamera.h"
+#include "merge/GameManager.h"
 #include "merge/HudLayout.h"
 #include "merge/MergeLayout.h"
 #include "merge/MergeWorld.h"
@@ -22,9 +22,9 @@
 #include "merge/Trash.h"
 #include "merge/UIGameManager.h"
 #include "panels/EconomyPanels.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "platform/input/PointerRay.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -34,11 +34,12 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIFactory.h"
+#include "scenes/AdViews.h"
 #include "scenes/CoreViews.h"
 #include "scenes/CrossPromoViews.h"
-#include "services/CtavixCPE.h"
 #include "scenes/MergeEffects.h"
 #include "scenes/RetentionViews.h"
+#include "services/CtavixCPE.h"
 
 namespace meadow {
 namespace {
@@ -311,6 +312,12 @@ void BuildMergeScene(Scene& scene) {
     HudViews views = HudLayout::Build();
     EconomyPanels::Build(views.hud ? views.hud->gameObject() : nullptr);
     CrossPromoViews::Build();
+    GameObject* settingsCard = nullptr;
+    for (const auto& object : scene.objects())
+        if (object && object->name() == "SettingsPanel")
+            for (Transform* child : object->transform()->children())
+                if (child->gameObject()->name() == "Card") settingsCard = child->gameObject();
+    AdViews::Build(settingsCard);
 
     MergeWorldOptions options;
     options.addCamera = false;

@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <map>
-#include <unistd.h>
+#include <set>
 
 #include "app/Options.h"
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationManager.h"
+#include "core/BigNumber.h"
 #include "core/GameActionManager.h"
 #include "core/GameConfig.h"
 #include "core/GameTables.h"
+#include "core/ItemNodeImage.h"
 #include "core/LoadingManager.h"
 #include "core/MessageManager.h"
 #include "core/PlayerData.h"
 #include "core/SoundManager.h"
+#include "core/StructBigNumber.h"
 #include "core/Unit.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Clock.h"
@@ -24,8 +28,10 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Sprite.h"
 #include "scenes/GameScenes.h"
 #include "support/FreshSave.h"
 
@@ -291,6 +297,71 @@ TEST_F(CoreAppTest, StoredMusicOffStartsSilentAndMuted) {
     auto* sound = GameObject::Create("sound")->AddComponent<SoundManager>();
     Seconds(0.6f);
     EXPECT_TRUE(sound->_MusicAudioSource->mute());
+}
+
+// -- The twin's renderers and the item images ------------------------------------------
+
+TEST_F(CoreAppTest, TheTwinRendersOverItsOwnTableBuilderAndCaches) {
+    auto* app = GameObject::Create("app")->AddComponent<ApplicationManager>();
+    auto* twin = app->gameObject()->AddComponent<GlobalEffectsData>();
+    engine.RunFrames(1);
+    const std::string& appText = app->AppendFromUnit(12.3456, 1, true);
+    std::string kept = appText;
+    // Renderings through the twin leave the manager's builder and caches alone.
+    EXPECT_EQ(twin->AppendFromUnit(5.0, 2, true), "5.000" + Unit::Game().GetExtensionWithIndex(1));
+    EXPECT_EQ(twin->AppendFromUnit(7, 0), "7");
+    EXPECT_EQ(twin->AppendFromUnit(2.5f, 0), "2");
+    EXPECT_EQ(twin->GetUnit(0), Unit::Game().GetExtensionWithIndex(0));
+    EXPECT_EQ(appText, kept);
+    EXPECT_EQ(app->GetPlayerCoinsText(3.0, 1), "3.000" + Unit::Game().GetExtensionWithIndex(0));
+    EXPECT_EQ(twin->GetPlayerCoinsText(9.0, 1), "9.000" + Unit::Game().GetExtensionWithIndex(0));
+    EXPECT_EQ(app->GetPlayerCoinsText(3.0, 1), "3.000" + Unit::Game().GetExtensionWithIndex(0));
+    {
+        Log::Capture log;
+        EXPECT_EQ(twin->GetPlayerCocaText(12.9, 0), "13");
+        EXPECT_TRUE(log.Contains("GetPlayerCocaText=> value:12.9 unit:0"));
+        twin->DebugToString(42.0);
+        EXPECT_TRUE(log.Contains("[Debug] Convert to string: 42"));
+    }
+
+    // The number types take their suffixes from the twin's table.
+    Unit custom;
+    ASSERT_TRUE(custom.LoadFromText(
+        R"({"_UnitProperties": [{"Id": 1, "Extension": "k"}, {"Id": 2, "Extension": "mio"}]})", "custom"));
+    twin->SetUnitTable(&custom);
+    EXPECT_EQ(BigNumber(2.5, 2).ToString(), "2.5mio");
+    EXPECT_EQ(StructBigNumber(1500, 0).ToString(), "1.5k");
+    EXPECT_EQ(twin->AppendFromUnit(4.0, 1, false), "4k");
+    GameObject::Destroy(app->gameObject());
+    engine.RunFrames(1);
+    EXPECT_EQ(BigNumber(2.5, 2).ToString(), "2.5" + Unit::Game().GetExtensionWithIndex(1));
+}
+
+TEST_F(CoreAppTest, ItemSpritesAreDrawnOncePerLevelAndModelsBuiltOnDemand) {
+    auto* app = GameObject::Create("app")->AddComponent<ApplicationManager>();
+    ASSERT_EQ(app->_BaseDisplayItemImage, &ItemNodeImage::Game());
+    std::shared_ptr<Sprite> chick = app->GetItemSprite(1);
+    ASSERT_TRUE(chick && chick->texture);
+    EXPECT_EQ(app->GetItemSprite(1), chick);  // shared by every icon of the level
+    EXPECT_EQ(app->GetItemSprite(0), chick);  // outside the table: the nearest level
+    EXPECT_EQ(app->GetItemSprite(99), app->GetItemSprite(30));
+    const Texture& t = *chick->texture;
+    EXPECT_EQ(t.width(), ItemNodeImage::SpriteSize);
+    // A face in the middle on a clear ground.
+    EXPECT_NEAR(t.GetPixel(t.width() / 2, t.height() / 2).a, 1.0f, 0.01f);
+    EXPECT_EQ(t.GetPixel(1, 1).a, 0.0f);
+    // Every level has a face of its own.
+    std::set<std::vector<uint8_t>> faces;
+    for (int level = 1; level <= GameTables::MaxItemLevel; ++level)
+        faces.insert(app->GetItemSprite(level)->texture->data());
+    EXPECT_EQ(faces.size(), size_t(GameTables::MaxItemLevel));
+
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* model = Instantiate(app->GetItemObj(12), holder);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->name(), "Model");
+    EXPECT_EQ(model->transform()->parent(), holder->transform());
+    EXPECT_NE(model->transform()->FindDeep("Head"), nullptr);
 }
 
 // -- Start-up routing ------------------------------------------------------------

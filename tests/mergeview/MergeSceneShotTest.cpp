@@ -86,6 +86,8 @@ void MergeSceneShotTest::Shoot(int width, int height) {
                 hud->ToggleChallengeBtn();
                 hud->OpenInfinite();
             }
+            if (p == "settings") hud->OpenSettings();
+            if (p == "shop") hud->OpenShop();
             if (p == "merge") {
                 PointManager* points = PointManager::Instance();
                 ASSERT_NE(points, nullptr);
@@ -110,7 +112,7 @@ void MergeSceneShotTest::Shoot(int width, int height) {
         const char* at = std::getenv("MEADOW_MERGEVIEW_AT");
         float until = at ? float(std::atof(at)) : 3.0f;
         // MEADOW_MERGEVIEW_PANEL opens a panel (speedup, diamonds, offline, challenge, endless: the
-        // extra-run offer) or merges two animals (merge) a moment before the picture.
+        // extra-run offer, settings, shop) or merges two animals (merge) a moment before the picture.
         while (Time::time() < until - 0.3f) engine->Frame(1.0f / 60.0f);
         open();
         while (Time::time() < until) engine->Frame(1.0f / 60.0f);

@@ -4,18 +4,19 @@
 #include <set>
 #include <vector>
 
+#include <cmath>
 #include "core/AnimalModels.h"
 #include "core/GameActionManager.h"
 #include "core/PoolEnums.h"
 #include "merge/AnimalBehavior.h"
-#include "merge/MergeLayout.h"
-#include <cmath>
 #include "merge/DragAnimal.h"
+#include "merge/MergeLayout.h"
 #include "merge/MergeViews.h"
 #include "merge/PointManager.h"
 #include "merge/Trash.h"
 #include "merge/UIGameManager.h"
 #include "mergeview/MergeViewFixture.h"
+#include "platform/device/AdKit.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/input/TouchDrag.h"
@@ -23,8 +24,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animation.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextMesh.h"
 #include "scenes/MergeEffects.h"
+#include "services/AdsManager.h"
+#include "services/NativeAds.h"
 
 namespace meadow {
 namespace {
@@ -208,6 +215,34 @@ TEST_F(MergeSceneTest, EveryLevelHasItsOwnAnimatedModelAndItsBadge) {
     EXPECT_EQ(looks.size(), 30u) << "no two levels share a model";
     EXPECT_GE(coats.size(), 24u) << "coats differ from level to level";
     EXPECT_GT(AnimalModels::ModelHeight(30), AnimalModels::ModelHeight(1) * 1.5f);
+}
+
+// The primary network's facade and the native card live in the merge world:
+// the scene's start asks for the banner, and the card under the settings
+// card shows the kit's ad once the settings open; a tap on it is a click.
+TEST_F(MergeSceneTest, ThePrimaryNetworkAndTheNativeCardLiveInTheMergeWorld) {
+    Log::Capture log;
+    LoadScene();
+    ASSERT_NE(AdsManager::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains("[Ad Manager] Init Event Completed!"));
+    EXPECT_TRUE(log.Contains("[Ad Manager] ShowBanner!"));
+    NativeAds* native = AdsManager::Instance()->gameObject()->GetComponent<NativeAds>();
+    ASSERT_NE(native, nullptr);
+    GameObject* card = native->rootTrans->gameObject();
+    Seconds(0.2f);
+    EXPECT_TRUE(native->IsShowing());
+    EXPECT_FALSE(card->activeInHierarchy());  // filled, but the settings are closed
+    UIGameManager::Instance()->OpenSettings();
+    Seconds(0.5f);
+    ASSERT_TRUE(card->activeInHierarchy());
+    EXPECT_FALSE(native->t_title->text().empty());
+    EXPECT_FALSE(native->t_install->text().empty());
+    EXPECT_NE(native->img_mainAds->sprite, nullptr);
+    int clicks = AdKit::Get()->nativeClicks();
+    Button* cta = native->t_install->transform()->parent()->gameObject()->GetComponent<Button>();
+    ASSERT_NE(cta, nullptr);
+    cta->Click();
+    EXPECT_EQ(AdKit::Get()->nativeClicks(), clicks + 1);
 }
 
 }  // namespace

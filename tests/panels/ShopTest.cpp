@@ -1,13 +1,16 @@
 // The shop: which levels it sells for what, its prices after purchases and
 // with the discount, each currency's payment and refusal, the full field, and
 // the ability rows.
+#include "core/GameConfig.h"
 #include "core/GameTables.h"
 #include "core/ItemShopDetail.h"
-#include "platform/storage/PlayerPrefs.h"
 #include "merge/EquipmentManager.h"
 #include "merge/GameManager.h"
+#include "merge/MergeHooks.h"
 #include "merge/PointManager.h"
 #include "panels/EconomyTestSupport.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "services/AdsManager.h"
 
 namespace meadow {
 namespace {
@@ -191,6 +194,44 @@ TEST_F(ShopTest, AbilityLevelsSellInOrderAndEachBalanceIsChecked) {
     EXPECT_EQ(e->GetLevel(AbilityId::IncreaseEarnCoins), 2);
     EXPECT_NEAR(CocaNow(), 1, 1e-6);
     EXPECT_EQ(PlayerData::Read<int>("increase_earn_coins", 0), 2);
+}
+
+// A primary network that fills every slot it is asked for.
+class FilledSdk : public PrimaryAdSdk {
+public:
+    void Initialize(const std::string&) override {}
+    void Load(Slot slot, const std::string&) override {
+        _loaded = true;
+        if (onLoaded) onLoaded(slot);
+    }
+    bool IsLoaded(Slot) const override { return _loaded; }
+    bool _loaded = false;
+    void Show(Slot) override {}
+};
+
+TEST_F(ShopTest, LeavingTheShopTakesAFullScreenAdOnlyWhenThePrimaryNetworkHasOne) {
+    Open();
+    Contains::NumberTimeOpenShop = 0;
+    int shown = 0;
+    MergeHooks::showInterstitial = [&] { ++shown; };
+    auto visit = [&] {
+        shop->EnableShop();
+        shop->DisableShop();
+    };
+    visit();  // no primary network in the scene
+    GameObject* ads = GameObject::Create("Ads");
+    ads->AddComponent<AdsManager>();
+    Frames(2);
+    visit();  // the desktop's network never fills a full-screen ad
+    EXPECT_EQ(shown, 0);
+    GameObject::Destroy(ads);
+    Frames(1);
+    GameObject::Create("Ads")->AddComponent<AdsManager>(std::make_unique<FilledSdk>());
+    Frames(1);
+    visit();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Contains::NumberTimeOpenShop, 3);
+    MergeHooks::showInterstitial = nullptr;
 }
 
 }  // namespace

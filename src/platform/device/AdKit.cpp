@@ -1,11 +1,15 @@
 #include "platform/device/AdKit.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
+#include "platform/device/Analytics.h"
+#include "platform/device/Localization.h"
 #include "platform/device/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/storage/Resources.h"
 
 namespace meadow {
 namespace {
@@ -215,8 +219,93 @@ void AdKit::HideBanner() {}
 
 bool AdKit::IsNativeLoaded(int network) const { return _nativeNetwork == network && !_nativeConsumed; }
 
+std::vector<NativeAdData> AdKit::ParseHouseNative(const std::string& json, std::vector<std::string>* problems) {
+    std::vector<NativeAdData> ads;
+    auto problem = [&](const std::string& what) {
+        if (problems) problems->push_back(std::string(HouseNativeFile) + ": " + what);
+    };
+    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (!doc.is_object() || !doc.contains("ads") || !doc["ads"].is_array()) {
+        problem("needs an \"ads\" list");
+        return ads;
+    }
+    size_t index = 0;
+    for (const auto& entry : doc["ads"]) {
+        std::string where = "ads[" + std::to_string(index++) + "]";
+        if (!entry.is_object()) {
+            problem(where + ": not an object");
+            continue;
+        }
+        auto text = [&](const char* field, bool required) {
+            auto it = entry.find(field);
+            if (it != entry.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+            if (required) problem(where + ": \"" + field + "\" needs a text");
+            return std::string();
+        };
+        NativeAdData ad;
+        ad.id = text("id", true);
+        ad.headline = text("headline", true);
+        ad.body = text("body", true);
+        ad.callToAction = text("callToAction", true);
+        ad.price = text("price", false);
+        ad.iconUrl = text("icon", false);
+        ad.mainImageUrl = text("image", false);
+        auto rating = entry.find("rating");
+        if (rating == entry.end() || !rating->is_number() || rating->get<double>() < 0 || rating->get<double>() > 5) {
+            problem(where + ": \"rating\" needs a number from 0 to 5");
+            continue;
+        }
+        ad.starRating = rating->get<float>();
+        if (ad.id.empty() || ad.headline.empty() || ad.body.empty() || ad.callToAction.empty()) continue;
+        ads.push_back(std::move(ad));
+    }
+    return ads;
+}
+
 void AdKit::LoadNative(int network) {
-    if (!IsNativeLoaded(network)) Log::Info("[AdKit] no native ad to load on this platform");
+    if (IsNativeLoaded(network) || _nativeLoading) return;
+    if (!_houseLoaded) {
+        _houseLoaded = true;
+        std::string text;
+        std::vector<std::string> problems;
+        if (Resources::Exists(HouseNativeFile) && Resources::LoadText(HouseNativeFile, text))
+            _house = ParseHouseNative(text, &problems);
+        for (const std::string& p : problems) Log::Error("[AdKit] " + p);
+    }
+    if (_house.empty() || !Settings::GetBool("houseNative.enabled", true)) {
+        Log::Info("[AdKit] no native ad to load on this platform");
+        return;
+    }
+    // The house ad in turn, its texts in the language of the moment (a text
+    // that is not a key of the tables stands as written).
+    NativeAdData ad = _house[_houseNext++ % _house.size()];
+    Localization& texts = Localization::Shared();
+    for (std::string* field : {&ad.headline, &ad.body, &ad.callToAction, &ad.price})
+        if (!field->empty() && texts.Has(*field)) *field = texts.Get(*field);
+    _nativeLoading = true;
+    Log::Info("[AdKit] native ad loading: " + ad.id);
+    Post([this, network, ad = std::move(ad)]() mutable {
+        _nativeLoading = false;
+        InjectNativeAd(network, std::move(ad));
+    });
+}
+
+void AdKit::RegisterNativeView() {
+    const NativeAdData* ad = CurrentNativeAd();
+    if (!ad) return;
+    _shownNative = *ad;
+    _nativeShown = true;
+    ++_nativeImpressions;
+    Analytics::Record("adKit", "native_impression", 1, {{"ad", ad->id}, {"network", std::to_string(_nativeNetwork)}});
+}
+
+bool AdKit::ClickNative() {
+    if (!_nativeShown) return false;
+    ++_nativeClicks;
+    Analytics::Record("adKit", "native_click", 1,
+                      {{"ad", _shownNative.id}, {"network", std::to_string(_nativeNetwork)}});
+    Log::Info("[AdKit] native ad clicked: " + _shownNative.id);
+    return true;
 }
 
 const NativeAdData* AdKit::CurrentNativeAd() const {

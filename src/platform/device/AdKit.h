@@ -116,6 +116,7 @@ private:
 struct NativeAdData {
     std::string iconUrl, mainImageUrl, headline, body, callToAction, price;
     float starRating = 0;  // 0..5
+    std::string id;        // the ad's name in the click and impression records
 };
 
 class AdKit : public EngineSystem {
@@ -156,12 +157,26 @@ public:
     bool bannerVisible() const { return false; }
 
     // The native slot: loaded state per network, load, the current ad, consumed.
+    // On the desktop a load fills the slot a frame later with the next of the
+    // house ads (data/ads/house_native.json, texts by key in the current
+    // language), in turn; without house ads (or with the setting
+    // "houseNative.enabled" off) nothing loads.
     bool IsNativeLoaded(int network) const;
     void LoadNative(int network);
     const NativeAdData* CurrentNativeAd() const;
     void ConsumeNative();
-    // Fills the slot (tests and tools; the desktop has no native ads of its own).
+    // Fills the slot at once (tests and tools).
     void InjectNativeAd(int network, NativeAdData ad);
+    // The view that shows the current ad: records one impression and makes the
+    // ad the one its clicks go to.
+    void RegisterNativeView();
+    // A click on the registered view: recorded with the ad's id (false when no ad was shown).
+    bool ClickNative();
+    int nativeImpressions() const { return _nativeImpressions; }
+    int nativeClicks() const { return _nativeClicks; }
+    static constexpr const char* HouseNativeFile = "ads/house_native.json";
+    // The house ads of a catalogue's text; problems (one line each) go to `problems` when given.
+    static std::vector<NativeAdData> ParseHouseNative(const std::string& json, std::vector<std::string>* problems);
 
     // The house video and its mode without a window (settings "houseVideo.*").
     HouseVideo& houseVideo() { return _video; }
@@ -200,6 +215,12 @@ private:
     int _nativeNetwork = -1;
     bool _nativeConsumed = false;
     NativeAdData _native;
+    NativeAdData _shownNative;
+    bool _nativeShown = false;
+    int _nativeImpressions = 0, _nativeClicks = 0;
+    bool _houseLoaded = false, _nativeLoading = false;
+    std::vector<NativeAdData> _house;
+    size_t _houseNext = 0;
     uint64_t _sceneEpoch = 0;
 };
 
