@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "platform/storage/JsonRead.h"
 #include "platform/storage/Resources.h"
 
 namespace meadow {
@@ -224,8 +225,8 @@ std::vector<NativeAdData> AdKit::ParseHouseNative(const std::string& json, std::
     auto problem = [&](const std::string& what) {
         if (problems) problems->push_back(std::string(HouseNativeFile) + ": " + what);
     };
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (!doc.is_object() || !doc.contains("ads") || !doc["ads"].is_array()) {
+    nlohmann::json doc;
+    if (!JsonRead::Parse(json, doc) || !doc.is_object() || !doc.contains("ads") || !doc["ads"].is_array()) {
         problem("needs an \"ads\" list");
         return ads;
     }
