@@ -77,7 +77,7 @@ AutoPlayTraits AutoPlayTraits::Of(AutoPlayProfile profile) {
         case AutoPlayProfile::Casual:
             t.reactionMin = 0.7;
             t.reactionMax = 1.9;
-            t.videoShare = 0.4;
+            t.videoShare = 0.3;
             t.sessionMin = 180;
             t.sessionMax = 480;
             t.awayMin = 2 * 3600;
@@ -87,7 +87,7 @@ AutoPlayTraits AutoPlayTraits::Of(AutoPlayProfile profile) {
         case AutoPlayProfile::Idle:
             t.reactionMin = 0.8;
             t.reactionMax = 2.0;
-            t.videoShare = 0.3;
+            t.videoShare = 0.25;
             t.sessionMin = 45;
             t.sessionMax = 120;
             t.awayMin = 600;
@@ -267,12 +267,12 @@ void AutoPlayer::NoteLevels(double now) {
     }
 }
 
-bool AutoPlayer::WillWatch(const std::string& offer) {
+bool AutoPlayer::WillWatch(const std::string& offer, bool sought) {
     AutoPlayer* p = current;
     if (!p || p->_finished || p->_awayUntil >= 0 || !RewardedAds::IsReady()) return false;
     const double now = Time::timeAsDouble();
     // One video is enough for a while, whatever is offered meanwhile.
-    if (now < p->_videoQuietUntil) return false;
+    if (!sought && now < p->_videoQuietUntil) return false;
     auto quiet = p->_offerQuietUntil.find(offer);
     if (quiet != p->_offerQuietUntil.end() && now < quiet->second) return false;
     if (p->Uniform() < p->traits.videoShare) {
@@ -419,12 +419,6 @@ bool AutoPlayer::Decide(double now) {
         }
     }
 
-    TouchBox* box = TouchBox::Instance();
-    if (box && box->_IsReady && box->IsRewardReady() && game->IsFreeIndexGrid()) {
-        box->GetReward();
-        if (!box->IsRewardReady()) ++touchBoxRewards;
-        return true;
-    }
     if (game->IsFreeIndexGrid() && !game->_ShowBuyCarAd &&
         !Helper::IsSmaller(PlayerData::Coins, PlayerData::CoinUnit, game->_ShowBuyCarPrices,
                            game->_ShowBuyCarPriceUnit)) {
@@ -434,6 +428,13 @@ bool AutoPlayer::Decide(double now) {
             ++purchases;
             return true;
         }
+    }
+    // The free animal of the touch box takes a place the shop's better animal did not.
+    TouchBox* box = TouchBox::Instance();
+    if (box && box->_IsReady && box->IsRewardReady() && game->IsFreeIndexGrid()) {
+        box->GetReward();
+        if (!box->IsRewardReady()) ++touchBoxRewards;
+        return true;
     }
     if (TryMerge(now)) return true;
     if (!game->IsFreeIndexGrid() && TryTrash(now)) return true;

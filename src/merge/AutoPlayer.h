@@ -41,7 +41,7 @@ enum class AutoPlayProfile { Engaged, Casual, Idle };
 
 struct AutoPlayTraits {
     double reactionMin = 0.6, reactionMax = 1.6;  // seconds from one action to the next
-    double videoShare = 0.6;                      // the share of offered videos watched
+    double videoShare = 0.4;                      // the share of offered videos watched
     // Visits: 0 plays on. Otherwise a visit of sessionMin..sessionMax game
     // seconds, then awayMin..awayMax seconds away: the game closed (casual,
     // the calendar jumps) or left open (idle, the game runs on).
@@ -82,8 +82,11 @@ public:
 
     // Whether the playing player takes a video offered now at `offer` (a
     // seeded draw against its share; an offer turned down is not weighed again
-    // for a while). False with no player, while it is away, or when no video is ready.
-    static bool WillWatch(const std::string& offer);
+    // for a while, and after a video watched the next waits a few minutes
+    // unless `sought`: a video the player went looking for, such as the
+    // day's spins of the wheel). False with no player, while it is away, or
+    // when no video is ready.
+    static bool WillWatch(const std::string& offer, bool sought = false);
     // Whether a rewarded video is on the screen now (the player waits for it).
     static bool VideoPlaying();
 

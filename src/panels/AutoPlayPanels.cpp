@@ -36,7 +36,7 @@ std::vector<std::function<bool(double)>> AutoPlayPanels::Steps() {
                 if (wheel->IsReadyToGetReward) wheel->TapToGetReward();
                 return true;
             }
-            if (!*spun && wheel->Spins() > 0 && AutoPlayer::WillWatch("DoSpinLuckyWheel")) {
+            if (!*spun && wheel->Spins() > 0 && RewardedAds::IsReady()) {
                 *spun = true;
                 wheel->DoSpinLuckyWheel();
                 return true;
@@ -47,7 +47,8 @@ std::vector<std::function<bool(double)>> AutoPlayPanels::Steps() {
         if (now >= *nextWheel && !DialogOpen()) {
             *nextWheel = now + WheelEverySeconds;
             wheel->RefreshTime();
-            if (wheel->Spins() > 0) {
+            // Opened only by a player who means to spin (for a video).
+            if (wheel->Spins() > 0 && AutoPlayer::WillWatch("DoSpinLuckyWheel", true)) {
                 *spun = false;
                 wheel->EnableWheelLuckyManager();
                 return true;

@@ -40,8 +40,8 @@ TEST_F(GameTablesTest, ShippedTablesLoadAndPassEveryCheck) {
 }
 
 TEST_F(GameTablesTest, RecordsAreSortedByLevelAtLoad) {
-    for (const char* file : {GameTables::ItemsFile, GameTables::LevelsFile, GameTables::RandomRewardFile,
-                             GameTables::OfflineFile}) {
+    for (const char* file :
+         {GameTables::ItemsFile, GameTables::LevelsFile, GameTables::RandomRewardFile, GameTables::OfflineFile}) {
         json root = ReadJson(file);
         for (auto& [key, value] : root.items())
             if (value.is_array()) std::reverse(value.begin(), value.end());
@@ -117,8 +117,7 @@ TEST_F(GameTablesTest, EachBrokenFieldFailsWithOneLineNamingFileAndField) {
          "tables/offline.json: bracket 2: \"maxHours\" must be a whole number in 3..168"},
         {"negative weight", GameTables::RandomRewardFile, [](json& r) { Levels(r)[3]["weights"][1]["weight"] = -1; },
          "tables/random_rewards.json: entry 4: \"weights[1].weight\" must be a whole number in 0..1000000"},
-        {"weights all zero", GameTables::RandomRewardFile,
-         [](json& r) { Levels(r)[0]["weights"][0]["weight"] = 0; },
+        {"weights all zero", GameTables::RandomRewardFile, [](json& r) { Levels(r)[0]["weights"][0]["weight"] = 0; },
          "tables/random_rewards.json: entry 1: \"weights\" must have a total weight above 0"},
         {"no weights", GameTables::RandomRewardFile, [](json& r) { Levels(r)[0]["weights"] = json::array(); },
          "tables/random_rewards.json: entry 1: \"weights\" must be a non-empty list"},
@@ -197,8 +196,7 @@ TEST_F(GameTablesTest, RewardLevelsAreCheckedAgainstTheItemTable) {
     WriteJson(GameTables::ItemsFile, items);
     std::string error;
     EXPECT_FALSE(GameTables::Load(error));
-    EXPECT_EQ(error,
-              "tables/random_rewards.json: entry 21: \"weights[2].itemLevel\" must be a whole number in 1..20");
+    EXPECT_EQ(error, "tables/random_rewards.json: entry 26: \"weights[2].itemLevel\" must be a whole number in 1..20");
 }
 
 TEST_F(GameTablesTest, UnknownFieldsAreReportedAndSkipped) {

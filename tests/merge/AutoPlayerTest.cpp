@@ -40,6 +40,7 @@ protected:
         BuildWorld();
         game->_ItemNodeGroupData = nullptr;
         game->_LevelData = nullptr;
+        FitCameraToField();
         AutoPlayer* player = AutoPlayer::Attach(seconds);
         std::vector<std::string> lines;
         player->output = [&lines](const std::string& line) { lines.push_back(line); };
@@ -92,11 +93,16 @@ TEST_F(AutoPlayerTest, KeepsAPersonsPaceAndEndsWithTheLevelsLine) {
 // A small animal behind a big one cannot be pressed: its pair waits until the
 // big one is out of the way, while the animals a finger reaches are played.
 TEST_F(AutoPlayerTest, PressesOnlyWhatTheScreenShows) {
+    // No purchases in the way: every animal costs more than the field can earn here.
+    std::vector<ItemNodeData> dear = items.Records();
+    for (ItemNodeData& record : dear) record.PricesUnit = 9;
+    items = ItemNodeGroupData(dear);
     StartWorld();
-    PlayerData::Coins = 0;  // no purchases in the way
-    AnimalBehavior* hidden = Create(5, 0);
-    AnimalBehavior* twin = Create(5, 1);
-    AnimalBehavior* big = Create(12, 2);
+    FitCameraToField();
+    // Tens: far above what the touch box's animals grow to meanwhile.
+    AnimalBehavior* hidden = Create(10, 0);
+    AnimalBehavior* twin = Create(10, 1);
+    AnimalBehavior* big = Create(20, 2);
     ASSERT_TRUE(hidden && twin && big);
     for (AnimalBehavior* a : {hidden, twin, big}) Settle(a);
     // The big one stands between the camera and the small one, three times its size.
@@ -116,7 +122,7 @@ TEST_F(AutoPlayerTest, PressesOnlyWhatTheScreenShows) {
     EXPECT_TRUE(player->PressPoint(twin, spot));
     EXPECT_TRUE(player->PressPoint(big, spot));
     Run(20);
-    // The pair of fives waits (the touch box's animals are played meanwhile).
+    // The pair of tens waits (the touch box's animals are played meanwhile).
     for (const Ref<GameObject>& p : player->pressed) {
         EXPECT_NE(p.Get(), hidden->gameObject());
         EXPECT_NE(p.Get(), twin->gameObject());
@@ -129,7 +135,7 @@ TEST_F(AutoPlayerTest, PressesOnlyWhatTheScreenShows) {
     Run(20);
     EXPECT_FALSE(points()->IsLive(hidden->gameObject()) && points()->IsLive(twin->gameObject()));
     const std::vector<int> levels = Levels();
-    EXPECT_EQ(std::count(levels.begin(), levels.end(), 6), 1);
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), 11), 1);
 }
 
 // A video takes its whole length in game time, with or without a window, and
@@ -172,6 +178,7 @@ TEST_F(AutoPlayerTest, TheCalendarCrossesMidnightWithGameTime) {
     BuildWorld();
     game->_ItemNodeGroupData = nullptr;
     game->_LevelData = nullptr;
+    FitCameraToField();
     AutoPlayer::startProfile = AutoPlayProfile::Casual;
     AutoPlayer* player = AutoPlayer::Attach(900);
     AutoPlayer::startProfile = AutoPlayProfile::Engaged;

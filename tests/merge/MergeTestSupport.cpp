@@ -8,6 +8,7 @@
 #include "core/MessageManager.h"
 #include "core/Unit.h"
 #include "merge/AnimalBehavior.h"
+#include "merge/FieldCamera.h"
 #include "merge/GameManager.h"
 #include "merge/MergeHooks.h"
 #include "merge/MergeViews.h"
@@ -145,6 +146,20 @@ void MergeTest::Settle(AnimalBehavior* a) {
     Frames(20);
     Tweens::Kill(a->transform());
     a->SetState(PlayerState::IdleStand);
+}
+
+void MergeTest::FitCameraToField() {
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    auto* fit = camera->gameObject()->AddComponent<FieldCamera>();
+    fit->lookFrom = camera->transform()->position();
+    fit->lookAt = Vector3{0, 0, -1};
+    for (Transform* point : points()->animalTrans) {
+        fit->keepInView.push_back(point->position() + Vector3{-1, 0, -1});
+        fit->keepInView.push_back(point->position() + Vector3{1, 1.5f, 1});
+    }
+    if (GameObject* trash = GameObject::Find("Trash")) fit->keepInView.push_back(trash->transform()->position());
+    fit->Fit();
 }
 
 PointManager* MergeTest::points() const { return PointManager::Instance(); }

@@ -35,6 +35,10 @@ protected:
     // Runs 1/60 s frames for `seconds` of game time.
     void Run(float seconds);
 
+    // Moves the camera back until every point of the field and the trash is on
+    // the screen, as the game's scene does (the built-in player presses only
+    // what it sees).
+    void FitCameraToField();
     // Pointer at an animal's screen position / at a world point.
     Vector2 ScreenOf(Vector3 world) const;
     void Press(Vector3 world);

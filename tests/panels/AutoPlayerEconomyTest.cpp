@@ -27,6 +27,7 @@ protected:
         BuildWorld();
         game->_ItemNodeGroupData = nullptr;
         game->_LevelData = nullptr;
+        FitCameraToField();
         AddPanels();
         AutoPlayer* player = AutoPlayer::Attach(seconds);
         Run run;
@@ -40,9 +41,9 @@ protected:
 };
 
 TEST_F(AutoPlayerEconomyTest, BuysAbilityLevelsThatPayBackAndRepeatsItself) {
-    Run first = Play(900);
-    ASSERT_EQ(first.lines.size(), 16u);  // fifteen minutes and the levels line
-    // The video levels at once, then levels paid in the exchange currency.
+    Run first = Play(1800);
+    ASSERT_EQ(first.lines.size(), 31u);  // half an hour and the levels line
+    // The video levels (when it takes the video), then levels paid in the exchange currency.
     EXPECT_GE(first.earnLevel, 2);
     EXPECT_GE(first.discountLevel, 2);
     EXPECT_EQ(first.abilities, first.earnLevel + first.discountLevel);
@@ -50,7 +51,7 @@ TEST_F(AutoPlayerEconomyTest, BuysAbilityLevelsThatPayBackAndRepeatsItself) {
     EXPECT_FALSE(shop->IsOpen());
     EXPECT_FALSE(coca->IsOpen());
 
-    Run second = Play(900);
+    Run second = Play(1800);
     EXPECT_EQ(first.lines, second.lines);
     EXPECT_EQ(first.earnLevel, second.earnLevel);
     EXPECT_EQ(first.discountLevel, second.discountLevel);

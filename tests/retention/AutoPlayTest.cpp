@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(AutoPlayTest, LearnsThenUsesTheWheelTheBonusAndTheGifts) {
-    Run first = Play(720);
+    Run first = Play(1260);
     EXPECT_TRUE(first.tutorialDone);
     EXPECT_GE(first.tutorialTaps, 3) << "the three cards";
     auto count = [&](const std::string& p) { return std::count(first.placements.begin(), first.placements.end(), p); };
@@ -65,8 +65,9 @@ TEST_F(AutoPlayTest, LearnsThenUsesTheWheelTheBonusAndTheGifts) {
 
 // The program's exit status and what it printed on its standard output (the summary lines).
 std::pair<int, std::string> RunProgram(const std::string& name, const std::string& args, bool window = false) {
-    std::string out = (std::filesystem::temp_directory_path() /
-                       ("meadow-retention-autoplay-" + std::to_string(::getpid()) + name)).string();
+    std::string out =
+        (std::filesystem::temp_directory_path() / ("meadow-retention-autoplay-" + std::to_string(::getpid()) + name))
+            .string();
     std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ") +
                       (window ? "SDL_VIDEODRIVER=offscreen " : "") + "\"" + MEADOW_APP + "\" " +
                       (window ? "" : "--headless ") + args + " >\"" + out + "\" 2>/dev/null";
