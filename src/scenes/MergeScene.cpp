@@ -326,10 +326,10 @@ void BuildMergeScene(Scene& scene) {
     GameManager* game = MergeWorld::Build(options);
     MergeEffects::Register();
     RetentionViews::Build();
-    // The comment line passes under the HUD, below its top rows.
+    // The comment line crosses the field below the side buttons, clear of every HUD row.
     Canvas* comments = UIFactory::CreateCanvas("Barrage");
     comments->sortOrder = 9;
-    UIBarrageManager::Build(comments->gameObject(), true, UIBarrageManager::AuthoredInterval(true, 14), 330);
+    UIBarrageManager::Build(comments->gameObject(), true, UIBarrageManager::AuthoredInterval(true, 14), 690);
 
     if (game) {
         if (PointManager* points = game->gameObject()->GetComponent<PointManager>()) {

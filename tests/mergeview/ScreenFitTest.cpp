@@ -4,11 +4,14 @@
 // HUD, filling the width on tall screens and the height on wide ones.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "merge/FieldCamera.h"
+#include "jump/UIBarrageManager.h"
 #include "merge/MergeLayout.h"
 #include "mergeview/MergeViewFixture.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/Resources.h"
@@ -87,6 +90,35 @@ TEST_F(ScreenFitTest, TheWholeFieldStaysOnTheScreenClearOfTheHudAtEveryAspect) {
         Screen::SetSize(c.height, c.width);
         engine->RunFrames(1);
         EXPECT_TRUE(fit->FieldInViewAndClear()) << "turned";
+    }
+}
+
+// The comment line crosses the screen in a band of its own: over the field,
+// never through the HUD's buttons and captions, on any portrait screen.
+TEST_F(ScreenFitTest, TheCommentLineRunsClearOfTheHud) {
+    const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 2340}, {960, 1280}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Screen::SetSize(width, height);
+        engine = std::make_unique<Engine>();
+        LoadScene();
+        engine->RunFrames(1);
+        auto* fit = Camera::main() ? Camera::main()->gameObject()->GetComponent<FieldCamera>() : nullptr;
+        ASSERT_NE(fit, nullptr);
+        ASSERT_FALSE(fit->keepClearOf.empty());
+        GameObject* line = GameObject::Find("Barrage");
+        ASSERT_NE(line, nullptr);
+        RectTransform* band = line->GetComponent<UIBarrageManager>() ? line->GetComponent<RectTransform>() : nullptr;
+        for (Transform* c : line->transform()->children())
+            if (c->gameObject()->GetComponent<UIBarrageManager>()) band = c->gameObject()->GetComponent<RectTransform>();
+        ASSERT_NE(band, nullptr);
+        Rect b = band->canvasBounds();
+        for (RectTransform* hud : fit->keepClearOf) {
+            Rect r = hud->canvasBounds();
+            bool apart = b.y >= r.y + r.height || r.y >= b.y + b.height;
+            EXPECT_TRUE(apart) << hud->gameObject()->name() << " at y " << r.y << ".." << r.y + r.height
+                               << ", the comment line at " << b.y << ".." << b.y + b.height;
+        }
     }
 }
 
