@@ -100,6 +100,7 @@ void UIWheelLucky::RefreshUINumberSpin(int spins, int max) {
 
 void UIWheelLucky::RefreshTimeSpin(bool show) {
     if (_TextNextTime) _TextNextTime->gameObject()->SetActive(show);
+    if (_PanelNextTime) _PanelNextTime->SetActive(show);
 }
 
 void UIWheelLucky::UpdateTimeNextSpin(const std::string& text) { SetText(_TextNextTime, text); }

@@ -50,6 +50,7 @@ public:
     std::vector<GameObject*> _ImageIcons;  // icon holders, one per sector
     std::vector<Text*> _TextRenderer;      // amount texts, one per sector
     Text* _TextNextTime = nullptr;
+    GameObject* _PanelNextTime = nullptr;  // the countdown's box, shown only while a spin is coming back
     Text* _TextNumberSpin = nullptr;
     GameObject* _TransformReward = nullptr;
     GameObject* _SpriteReward = nullptr;  // icon holder of the reward panel

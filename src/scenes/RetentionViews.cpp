@@ -121,6 +121,7 @@ UIWheelLucky* BuildWheel(GameObject* canvas) {
     view->_TextNumberSpin = K::Label(spins->gameObject(), "3/3", 30, {130, 44}, {16, 0}, K::Ink, false);
     Image* next = K::Pill(card, "NextSpin", {220, 54}, {150, -190}, Color::Bytes(240, 230, 255), 27);
     view->_TextNextTime = K::Label(next->gameObject(), "10:00", 30, {190, 44}, {0, 0}, K::Ink, false);
+    view->_PanelNextTime = next->gameObject();
     K::VideoButton(card, "Spin", {380, 112}, {0, -318}, K::Green, [view] { view->Spin(); }, &view->_LabelFree,
                    &view->_LabelWatchAds);
 

@@ -91,6 +91,9 @@ TEST_F(WheelTest, SpinsComeBackEvery600SecondsAcrossRestarts) {
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->_TextNextTime->text(), c.countdown) << c.elapsed;
         EXPECT_EQ(view->_TextNextTime->gameObject()->activeSelf(), c.countdownShown) << c.elapsed;
+        // The countdown's pill goes with it: no empty box beside a full count.
+        ASSERT_NE(view->_PanelNextTime, nullptr);
+        EXPECT_EQ(view->_PanelNextTime->activeSelf(), c.countdownShown) << c.elapsed;
         EXPECT_EQ(view->_TextNumberSpin->text(), std::to_string(c.spinsAfter) + "/3");
         wheel->DisableWheelLuckyManager();
     }
