@@ -183,7 +183,7 @@ void BuildHud(Canvas* canvas, FlipUI* ui) {
     // Level complete: the reward, Back and Double.
     GameObject* complete = Dim(root, "LevelComplete");
     auto* lc = complete->AddComponent<LevelComplete>();
-    GameObject* card = Panel(complete, "Card", {600, 640}, Rgb(255, 252, 244), {0, 40});
+    GameObject* card = Panel(complete, "Card", {600, 720}, Rgb(255, 252, 244), {0, 0});
     Image* ribbon = UIFactory::CreateImage("Ribbon", card, {520, 110}, Rgb(255, 170, 60), {0, 250});
     ribbon->SetRoundedRect(40);
     lc->t_title = Outlined(Label(ribbon->gameObject(), "", 48, {500, 90}, {0, 0}));
@@ -194,12 +194,18 @@ void BuildHud(Canvas* canvas, FlipUI* ui) {
     }
     Image* coin = UIFactory::CreateImage("Coin", card, {70, 70}, Rgb(255, 200, 50), {-120, -20});
     coin->SetIcon(Icon::Coin);
-    lc->t_Coins = Label(card, "", 52, {300, 70}, {50, -20}, Rgb(200, 120, 30));
+    // The amount starts a little right of the coin and grows rightwards.
+    lc->t_Coins = Label(card, "", 52, {300, 70}, {75, -20}, Rgb(200, 120, 30));
     lc->t_Coins->alignH = TextAlignH::Left;
     Btn(card, "Double", {420, 100}, Rgb(226, 135, 214), {0, -150}, [lc] { lc->GetDoubleAndBack(); }, &lc->t_btnTitle);
     Image* play = UIFactory::CreateImage("VideoIcon", card, {44, 44}, Color::White(), {-180, -150});
     play->SetIcon(Icon::Play);
     play->raycastTarget = false;
+    // The title keeps to the button's part right of the video mark (and shrinks to fit there).
+    if (RectTransform* r = lc->t_btnTitle->gameObject()->GetComponent<RectTransform>()) {
+        r->SetSizeDelta({340, 90});
+        r->SetAnchoredPosition({30, 0});
+    }
     lc->t_btnWatchAds = Label(card, "", 22, {420, 30}, {0, -215}, Rgb(150, 120, 150));
     Btn(card, "Back", {300, 90}, Rgb(98, 193, 114), {0, -290}, [lc] { lc->loadNextScene(); }, &lc->t_btnBack);
     complete->SetActive(false);

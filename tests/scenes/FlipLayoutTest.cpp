@@ -1,0 +1,104 @@
+// The bottle flip's level-complete card: the reward's amount stands beside its
+// coin and the double button's title beside its video mark, in the longest
+// language and with a long amount, on a tall and a short screen; its buttons
+// stand on the card.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <unistd.h>
+
+#include "FlipJump/FlipGameData.h"
+#include "FlipJump/FlipScreens.h"
+#include "core/GameTables.h"
+#include "core/PlayerData.h"
+#include "core/Unit.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/render/Screen.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "scenes/FlipScene.h"
+
+namespace meadow {
+namespace {
+
+GameObject* Child(GameObject* parent, const std::string& name) {
+    for (Transform* c : parent->transform()->children())
+        if (c->gameObject()->name() == name) return c->gameObject();
+    return nullptr;
+}
+
+bool Apart(Rect a, Rect b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+TEST(FlipLayoutTest, TheRewardAndTheDoubleButtonKeepClearOfTheirIcons) {
+    Log::SetQuiet(true);
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("meadow-fliplayout-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    DataFolder::SetOverride(dir.string());
+    PlayerPrefs::Open(dir.string());
+    PlayerData::ResetToDefaults();
+    Clock::Freeze(1767268800000);
+    FlipGameData::DropInstance();
+    std::string error;
+    ASSERT_TRUE(Unit::LoadGame());
+    ASSERT_TRUE(GameTables::Load(error)) << error;
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{720, 1560}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        Engine engine;
+        Random::InitState(1);
+        engine.RegisterScene("FlipJump", BuildFlipScene);
+        engine.LoadScene("FlipJump");
+        engine.RunFrames(2);
+        FlipUI* ui = FlipUI::Instance();
+        ASSERT_TRUE(ui && ui->levelComplete);
+        ui->levelComplete->SetActive(true);
+        auto* lc = ui->levelComplete->GetComponent<LevelComplete>();
+        ASSERT_NE(lc, nullptr);
+        GameObject* card = Child(ui->levelComplete, "Card");
+        ASSERT_NE(card, nullptr);
+        GameObject* coin = Child(card, "Coin");
+        GameObject* video = Child(card, "VideoIcon");
+        ASSERT_TRUE(coin && video && lc->t_Coins && lc->t_btnTitle);
+        lc->t_Coins->SetText("999.999AA");
+        lc->t_btnTitle->SetText("Удвоить награду");
+        engine.RunFrames(1);
+        Rect coinBox = coin->GetComponent<RectTransform>()->canvasBounds();
+        Rect amount = lc->t_Coins->gameObject()->GetComponent<RectTransform>()->canvasBounds();
+        Rect cardBox = card->GetComponent<RectTransform>()->canvasBounds();
+        EXPECT_TRUE(Apart(coinBox, amount)) << "the amount's box starts at x " << amount.x << ", the coin ends at "
+                                            << coinBox.x + coinBox.width;
+        EXPECT_LE(amount.x + amount.width, cardBox.x + cardBox.width);
+        // Every button stands on the card.
+        for (const char* name : {"Double", "Back"}) {
+            GameObject* b = Child(card, name);
+            ASSERT_NE(b, nullptr) << name;
+            Rect r = b->GetComponent<RectTransform>()->canvasBounds();
+            EXPECT_TRUE(r.y >= cardBox.y && r.y + r.height <= cardBox.y + cardBox.height)
+                << name << " at y " << r.y << ".." << r.y + r.height << ", the card " << cardBox.y << ".."
+                << cardBox.y + cardBox.height;
+        }
+        Rect mark = video->GetComponent<RectTransform>()->canvasBounds();
+        Rect title = lc->t_btnTitle->gameObject()->GetComponent<RectTransform>()->canvasBounds();
+        EXPECT_TRUE(Apart(mark, title)) << "the title's box starts at x " << title.x << ", the video mark ends at "
+                                        << mark.x + mark.width;
+    }
+    Screen::SetSize(0, 0);
+    PlayerPrefs::Close();
+    DataFolder::SetOverride("");
+    Clock::Unfreeze();
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace meadow
