@@ -2,6 +2,7 @@
 // attempts for a seed, and the level check proves the levels it is given.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
 
@@ -25,6 +26,19 @@ TEST(FlipCommandLineTest, TheBuiltInPlayerRepeatsItsAttemptsForASeed) {
     }
     EXPECT_GE(lines, 2) << a.out;
     EXPECT_EQ(a.out.rfind("level=1 rooms=", 0), 0u) << a.out;
+}
+
+TEST(FlipCommandLineTest, AStalledRunPlaysTheSameAttempts) {
+    // Frozen for longer than a save's interval again and again: the wall clock
+    // jumps between frames, and the attempts and their seconds stay the same.
+    using std::chrono::milliseconds;
+    const std::string args = "--headless --scene FlipJump --autoplay 30 --seed 4";
+    test::ProgramRun steady = test::RunMeadow(args);
+    test::ProgramRun stalled = test::RunMeadowStalled(args, milliseconds(100), milliseconds(600));
+    ASSERT_EQ(steady.status, 0);
+    ASSERT_EQ(stalled.status, 0);
+    EXPECT_NE(steady.out.find("level=2 "), std::string::npos) << steady.out;
+    EXPECT_EQ(steady.out, stalled.out);
 }
 
 TEST(FlipCommandLineTest, TheLevelCheckProvesTheLevelsItIsGiven) {
