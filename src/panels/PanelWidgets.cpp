@@ -55,8 +55,13 @@ Button* PanelWidgets::MakeButton(GameObject* parent, const char* name, Vector2 s
                                  std::function<void()> onClick, float radius) {
     float r = radius < 0 ? std::min(size.x, size.y) * 0.3f : radius;
     Pill(parent, "Lip", size, position + Vector2{0, -6}, Color(0.1f, 0.1f, 0.18f, 0.3f), r);
+    return FlatButton(parent, name, size, position, color, std::move(onClick), r);
+}
+
+Button* PanelWidgets::FlatButton(GameObject* parent, const char* name, Vector2 size, Vector2 position, Color color,
+                                 std::function<void()> onClick, float radius) {
     Image* image = UIFactory::CreateImage(name, parent, size, color, position);
-    image->SetRoundedRect(r);
+    image->SetRoundedRect(radius < 0 ? std::min(size.x, size.y) * 0.3f : radius);
     auto* b = image->gameObject()->AddComponent<Button>();
     b->onClick.AddListener(std::move(onClick));
     return b;
@@ -75,7 +80,8 @@ Image* PanelWidgets::Bar(GameObject* parent, const char* name, Vector2 size, Vec
 }
 
 GameObject* PanelWidgets::PanelRoot(GameObject* canvas, const char* name, Vector2 cardSize, Color ribbon,
-                                    Text** title, std::function<void()> onClose, GameObject** cardOut) {
+                                    Text** title, std::function<void()> onClose, GameObject** cardOut,
+                                    const PanelFrameStyle& style) {
     RectTransform* root = UIFactory::CreateElement(name, canvas);
     root->Stretch();
     Image* dim = UIFactory::CreateImage("Dim", root->gameObject(), {720, 1280}, Color(0.05f, 0.08f, 0.15f, 0.6f));
@@ -83,12 +89,14 @@ GameObject* PanelWidgets::PanelRoot(GameObject* canvas, const char* name, Vector
     Image* card = UIFactory::CreateImage("Card", root->gameObject(), cardSize, Paper, {0, -20});
     card->SetRoundedRect(36);
     Pill(card->gameObject(), "Edge", {cardSize.x, 18}, {0, -cardSize.y * 0.5f + 4}, PaperEdge, 9);
-    Image* band = Pill(card->gameObject(), "Ribbon", {cardSize.x * 0.74f, 84}, {0, cardSize.y * 0.5f - 6}, ribbon, 30);
-    Text* t = Label(band->gameObject(), "", 38, {cardSize.x * 0.68f, 70}, {0, 2});
+    Image* band = Pill(card->gameObject(), "Ribbon", {cardSize.x * style.ribbonWidth, 84},
+                       {0, cardSize.y * 0.5f - 6}, ribbon, 30);
+    Text* t = Label(band->gameObject(), "", 38, {cardSize.x * style.titleWidth, 70}, {0, 2});
     if (title) *title = t;
     if (onClose) {
-        Button* close = MakeButton(card->gameObject(), "Close", {70, 70},
-                                   {cardSize.x * 0.5f - 28, cardSize.y * 0.5f - 16}, Red, std::move(onClose), 35);
+        auto button = style.closeLip ? &PanelWidgets::MakeButton : &PanelWidgets::FlatButton;
+        Button* close = button(card->gameObject(), "Close", {70, 70}, {cardSize.x * 0.5f - 28, cardSize.y * 0.5f - 16},
+                               style.close, std::move(onClose), 35);
         close->gameObject()->GetComponent<Image>()->SetCircle();
         IconImage(close->gameObject(), Icon::Close, 40, {0, 0}, Color::White());
     }

@@ -38,6 +38,15 @@ constexpr Color Affordable = Color::Bytes(40, 120, 230);
 constexpr Color Unaffordable = Color::Bytes(225, 60, 60);
 }  // namespace PanelColors
 
+// How a panel frame looks: the ribbon's and its title's share of the card's
+// width, and the close button's colour and whether it has a lip.
+struct PanelFrameStyle {
+    float ribbonWidth = 0.74f;
+    float titleWidth = 0.68f;
+    Color close = PanelColors::Red;
+    bool closeLip = true;
+};
+
 struct PanelWidgets {
     // A centred one-line label (outlined for text over colour).
     static Text* Label(GameObject* parent, const std::string& text, int fontSize, Vector2 size, Vector2 position,
@@ -49,6 +58,9 @@ struct PanelWidgets {
     // A rounded button with a darker lip under it.
     static Button* MakeButton(GameObject* parent, const char* name, Vector2 size, Vector2 position, Color color,
                               std::function<void()> onClick, float radius = -1);
+    // The same button standing flat, without the lip.
+    static Button* FlatButton(GameObject* parent, const char* name, Vector2 size, Vector2 position, Color color,
+                              std::function<void()> onClick, float radius = -1);
     // Shrinks a label's font from `largest` until its text fits the label (its
     // width, or its height for a wrapping label).
     static void Fit(Text* text, int largest, int smallest = 12);
@@ -59,7 +71,8 @@ struct PanelWidgets {
     // The frame of a panel: returns the hidden root; card and title through the
     // pointers. Without onClose the card has no close button.
     static GameObject* PanelRoot(GameObject* canvas, const char* name, Vector2 cardSize, Color ribbon, Text** title,
-                                 std::function<void()> onClose, GameObject** cardOut);
+                                 std::function<void()> onClose, GameObject** cardOut,
+                                 const PanelFrameStyle& style = {});
 };
 
 // The font size a label was made with (what SetFitted starts from).
