@@ -12,6 +12,7 @@
 #include "core/GameData.h"
 #include "jump/BlockData.h"
 #include "jump/ChatList.h"
+#include "jump/FruitData.h"
 #include "jump/UIBarrageManager.h"
 #include "merge/MergeLayout.h"
 #include "platform/device/AdKit.h"
@@ -62,6 +63,9 @@ std::vector<std::string> CheckData() {
     if (!Resources::LoadText(BlockData::File, text)) problems.push_back(std::string(BlockData::File) + ": missing");
     else
         for (std::string& p : BlockData::Check(text)) problems.push_back(std::move(p));
+    if (!Resources::LoadText(FruitData::File, text)) problems.push_back(std::string(FruitData::File) + ": missing");
+    else
+        for (std::string& p : FruitData::Check(text)) problems.push_back(std::move(p));
     if (Resources::LoadText("jump/rivals.json", text)) {
         nlohmann::json names = nlohmann::json::parse(text, nullptr, false);
         for (const char* country : {"EN", "CN", "FR", "DE", "JP"})

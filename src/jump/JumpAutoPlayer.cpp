@@ -6,12 +6,16 @@
 
 #include "core/ApplicationManager.h"
 #include "core/PlayerData.h"
+#include "jump/BeginStartManager.h"
 #include "jump/BlockManager.h"
 #include "jump/ChatManager.h"
+#include "jump/CreateFruit.h"
 #include "jump/CubeLogic.h"
 #include "jump/FailedManager.h"
 #include "jump/FreezeJump.h"
+#include "jump/FruitBuffManager.h"
 #include "jump/Jump.h"
+#include "jump/JumpHooks.h"
 #include "jump/JumpScore.h"
 #include "jump/RelifeManager.h"
 #include "jump/ScoreManager.h"
@@ -190,20 +194,36 @@ void JumpAutoPlayer::Think() {
     RelifeManager* relife = RelifeManager::Instance();
     VictoryManager* victory = VictoryManager::Instance();
     FailedManager* failed = FailedManager::Instance();
+    BeginStartManager* start = BeginStartManager::Instance();
+    FruitBuffManager* buff = FruitBuffManager::Instance();
 
     ChatManager* chat = ChatManager::Instance();
     bool chatting = chat && chat->IsShown();
 
     // A dialog, or a chat line once it has typed itself out, is read before it is answered.
     bool dialog = (chatting && !chat->IsBusy()) || (victory && victory->IsEnable()) || (failed && failed->IsEnable()) ||
-                  (relife && relife->isEnable);
+                  (relife && relife->isEnable) || (start && start->IsEnable()) || (buff && buff->IsEnable());
     if (!dialog) _answerAt = -1;
     else if (_answerAt < 0) _answerAt = now + _rng.Range(0.6f, 1.4f);
     bool answer = dialog && now + 1e-9 >= _answerAt;
+    if (!(buff && buff->IsEnable())) _buffDecided = false;
     if (chatting) {
         if (answer && chat->IsContinueShown()) {
             _answerAt = -1;
             if (Button* next = chat->btn_continue.Get()) next->Click();
+        }
+    } else if (start && start->IsEnable()) {
+        // The start panel: read, then its start button.
+        if (answer)
+            if (Button* b = start->_UiStartManager.primary.Get()) b->Click();
+    } else if (buff && buff->IsEnable()) {
+        // The fruit's offer: the video on a seeded draw when one is ready, else "No, thanks".
+        if (!_buffDecided && answer) {
+            _buffDecided = true;
+            VoboAdManager* ads = VoboAdManager::Instance();
+            bool watch = _rng.Value() < fruitVideoRate && ads && ads->IsRewardedAdReady();
+            if (Button* b = (watch ? buff->uiManager.primary : buff->uiManager.secondary).Get()) b->Click();
+            if (watch) ++fruitVideos;
         }
     } else if (victory && victory->IsEnable()) {
         if (!_runEnded && answer) {
@@ -234,7 +254,7 @@ void JumpAutoPlayer::Think() {
             }
         }
     } else if (Jump* jump = blocks->PlayerJump()) {
-        bool inputOpen = !(app && app->IsJump) && !blocks->isBegin && !jump->fallen;
+        bool inputOpen = !(app && app->IsJump) && !JumpHooks::StartOverlayOpen() && !blocks->isBegin && !jump->fallen;
         GameObject* next = blocks->nextBlock.Get();
         auto* logic = next ? next->GetComponent<CubeLogic>() : nullptr;
         bool ready = inputOpen && !jump->inJump && !jump->IsHopping() && logic && logic->settled;
@@ -254,7 +274,23 @@ void JumpAutoPlayer::Think() {
                 Vector3 to = logic->CenterPosition();
                 Vector3 d = to - from;
                 d.y = 0;
-                float ideal = PressForDistance(d.Magnitude());
+                float distance = d.Magnitude();
+                // A fruit on that block close to the line of the hop: it aims for the fruit instead.
+                CreateFruit* fruit = CreateFruit::Instance();
+                if (fruit && fruit->WaitingFruit() && distance > 1e-3f) {
+                    Vector3 dir = d * (1.0f / distance);
+                    Vector3 rel = fruit->restPosition - from;
+                    rel.y = 0;
+                    float along = Vector3::Dot(rel, dir);
+                    Vector3 side = rel - dir * along;
+                    Vector3 off = fruit->restPosition - to;
+                    off.y = 0;
+                    if (side.Magnitude() < fruitReach && off.Magnitude() < 1.5f) {
+                        distance = along;
+                        ++fruitAims;
+                    }
+                }
+                float ideal = PressForDistance(distance);
                 float press = ideal * (1.0f + relativeError * _rng.Gaussian()) + motorJitter * _rng.Gaussian();
                 press = std::max(0.03f, press);
                 Input::InjectPointerMove(finger);

@@ -6,7 +6,9 @@
 // with a timing error that grows with the press (a normal error of 6 % of
 // the press time plus 15 ms of motor jitter). After a fall it takes the
 // revive video on a seeded draw (60 %); dialogs are read for 0.6-1.4 s before
-// they are answered. At the end of a run it prints
+// they are answered: the start panel with its start button, a fruit's offer
+// with the video (70 %) or "No, thanks". A fruit lying close to the line of
+// the next hop is aimed at instead of the centre. At the end of a run it prints
 //   run=<n> mode=<limited|infinite> stage=<n> blocks=<n> score=<n> rank=<1..3> result=<win|fall> revive=<0|1>
 // leaves through the dialog's return control like a player, and starts the
 // next run when the meadow has loaded. Frames are coarse (0.1 s) while
@@ -30,6 +32,11 @@ public:
     float relativeError = 0.06f;
     float motorJitter = 0.015f;
     float reviveRate = 0.6f;
+    // A fruit within this distance of the line of the next hop is aimed at; its offer is
+    // taken with a video at this rate.
+    float fruitReach = 0.4f;
+    float fruitVideoRate = 0.7f;
+    int fruitAims = 0, fruitVideos = 0;
     std::function<void(const std::string&)> output;
 
     struct RunResult {
@@ -68,6 +75,7 @@ private:
     bool _pressing = false;
     double _pressAt = -1, _releaseAt = -1, _answerAt = -1;
     bool _reviveDecided = false;
+    bool _buffDecided = false;
     bool _revived = false;
     bool _runOpen = false;
     bool _runEnded = false;

@@ -12,11 +12,15 @@
 #include "core/ItemNodeImage.h"
 #include "core/PlayerData.h"
 #include "jump/AIManager.h"
+#include "jump/BeginStartManager.h"
 #include "jump/BlockManager.h"
 #include "jump/ChatManager.h"
 #include "jump/ChatView.h"
+#include "jump/CreateFruit.h"
 #include "jump/FailedManager.h"
 #include "jump/FreezeJump.h"
+#include "jump/FruitBuffManager.h"
+#include "jump/FruitHud.h"
 #include "jump/GameData.h"
 #include "jump/Jump.h"
 #include "jump/JumpHud.h"
@@ -44,6 +48,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIFactory.h"
+#include "merge/EquipmentManager.h"
+#include "panels/PanelWidgets.h"
 #include "scenes/CoreViews.h"
 #include "scenes/JumpTerrain.h"
 
@@ -227,6 +233,22 @@ void JumpScene::Build(Scene&) {
     chat->LoadContent();
     chat->avatarPainter = AnimalPortrait;
     ChatView::Build(story->gameObject(), *chat);
+
+    // The bonus fruit: it drops beside new blocks; its offer raises an ability of the meadow.
+    using AbilityId = EquipmentEnums::AbilityId;
+    managers->AddComponent<EquipmentManager>();
+    managers->AddComponent<CreateFruit>();
+    auto* buff = managers->AddComponent<FruitBuffManager>();
+    buff->upgrade = [](AbilityId id) {
+        EquipmentManager* equipment = EquipmentManager::Instance();
+        return equipment && equipment->UpgradeEarnCoinBuff(id == AbilityId::IncreaseEarnCoins);
+    };
+    FruitHud::BuildBuffPanel(hud->gameObject(), *buff, AbilityIcon::ColorOf(AbilityId::IncreaseEarnCoins, 1),
+                             AbilityIcon::ColorOf(AbilityId::DiscountBuy, 1));
+
+    // The start panel over the course, holding the jumper until it is closed.
+    auto* start = managers->AddComponent<BeginStartManager>();
+    FruitHud::BuildStartPanel(hud->gameObject(), *start);
 }
 
 }  // namespace meadow

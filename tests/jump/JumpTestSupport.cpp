@@ -6,6 +6,7 @@
 #include "core/GameConfig.h"
 #include "core/GameTables.h"
 #include "core/Unit.h"
+#include "jump/BeginStartManager.h"
 #include "jump/BlockManager.h"
 #include "jump/CubeLogic.h"
 #include "jump/Jump.h"
@@ -48,6 +49,9 @@ void JumpTest::Start(int mode, int stage) {
     PlayerData::curLevel = stage;
     PlayerData::SaveCurLevel();
     engine->LoadScene("JumpJump");
+    engine->Frame(1.0f / 60.0f);
+    // The start panel holds the jumper: close it as a player would.
+    if (BeginStartManager* panel = BeginStartManager::Instance()) panel->DisableHud();
     ASSERT_TRUE(WaitForTurn()) << "the player never stood on the first block";
 }
 

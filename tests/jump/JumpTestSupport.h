@@ -22,7 +22,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the scene (mode 1 stages, 0 endless) and runs until the player stands on the first block.
+    // Loads the scene (mode 1 stages, 0 endless), closes the start panel and runs until the player
+    // stands on the first block.
     void Start(int mode = 1, int stage = 1);
     void Run(float seconds);
     // Runs 1/60 s frames until `done` (false after `limit` seconds).

@@ -9,6 +9,7 @@
 #include "jump/BlockManager.h"
 #include "jump/ChatManager.h"
 #include "jump/Jump.h"
+#include "jump/BeginStartManager.h"
 #include "jump/JumpTestSupport.h"
 #include "jump/VictoryManager.h"
 #include "platform/engine/GameObject.h"
@@ -107,6 +108,9 @@ TEST_F(StoryChatTest, APlotChatPlaysStepByStepThenTheVictoryAndIsRemembered) {
     VictoryManager::Instance()->VictoryReward();
     ASSERT_TRUE(RunUntil([this] { return engine->activeScene()->name() == "Scene-Dev"; }, 10));
     engine->LoadScene("JumpJump");
+    engine->Frame(1.0f / 60.0f);
+    // The start panel holds the jumper: closed as a player would.
+    if (BeginStartManager* panel = BeginStartManager::Instance()) panel->DisableHud();
     ASSERT_TRUE(WaitForTurn());
     int nextStage = 0;
     ASSERT_TRUE(ChatList::StageOf(chat()->chatListEN.plotChat[1].name, nextStage));
