@@ -45,8 +45,7 @@ void FreezeJump::AutoClose() {
 
 void FreezeJump::UpdateTimeProcess(float seconds) {
     maxTime = currentTime = seconds;
-    if (Image* r = uiManager.ring.Get()) r->SetRadialFill(1);
-    if (Text* t = uiManager.countdown.Get()) t->SetText(std::to_string(int(std::ceil(seconds))));
+    uiManager.ShowCountdown(seconds, seconds);
     beginCal = true;
 }
 
@@ -57,14 +56,12 @@ void FreezeJump::Update() {
     if (currentTime > 0) {
         currentTime -= Time::deltaTime();
         if (currentTime > 0) {
-            if (Image* r = uiManager.ring.Get()) r->SetRadialFill(currentTime / maxTime);
-            if (Text* t = uiManager.countdown.Get()) t->SetText(std::to_string(int(std::ceil(currentTime))));
+            uiManager.ShowCountdown(currentTime, maxTime);
             return;
         }
     }
-    if (Image* r = uiManager.ring.Get()) r->SetRadialFill(0);
+    uiManager.ShowCountdown(0, maxTime);
     Close();
-    if (Text* t = uiManager.countdown.Get()) t->SetText("0");
     beginCal = false;
 }
 

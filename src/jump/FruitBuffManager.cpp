@@ -91,8 +91,7 @@ void FruitBuffManager::ShowFruit(int index) {
 
 void FruitBuffManager::UpdateTimeProcess(float seconds) {
     maxTime = currentTime = seconds;
-    if (Image* r = uiManager.ring.Get()) r->SetRadialFill(1);
-    if (Text* t = uiManager.countdown.Get()) t->SetText(std::to_string(int(std::ceil(seconds))));
+    uiManager.ShowCountdown(seconds, seconds);
     beginCal = true;
 }
 
@@ -100,13 +99,11 @@ void FruitBuffManager::Update() {
     if (!beginCal) return;
     currentTime -= Time::deltaTime();
     if (currentTime > 0) {
-        if (Image* r = uiManager.ring.Get()) r->SetRadialFill(currentTime / maxTime);
-        if (Text* t = uiManager.countdown.Get()) t->SetText(std::to_string(int(std::ceil(currentTime))));
+        uiManager.ShowCountdown(currentTime, maxTime);
         return;
     }
     // Time is up: nothing is upgraded.
-    if (Image* r = uiManager.ring.Get()) r->SetRadialFill(0);
-    if (Text* t = uiManager.countdown.Get()) t->SetText("0");
+    uiManager.ShowCountdown(0, maxTime);
     Close();
 }
 

@@ -11,6 +11,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
 
+#include <cmath>
+
 namespace meadow {
 namespace {
 
@@ -90,6 +92,11 @@ JumpDialogView JumpDialogView::Build(GameObject* canvas, const Options& o) {
 
 void JumpDialogView::Show(bool show) const {
     if (GameObject* p = panel.Get()) p->SetActive(show);
+}
+
+void JumpDialogView::ShowCountdown(float left, float total) const {
+    if (Image* r = ring.Get()) r->SetRadialFill(left <= 0 ? 0.0f : left >= total ? 1.0f : left / total);
+    if (Text* t = countdown.Get()) t->SetText(std::to_string(int(std::ceil(left > 0 ? left : 0.0f))));
 }
 
 bool JumpDialogView::IsShown() const {

@@ -38,6 +38,8 @@ struct JumpDialogView {
 
     void Show(bool show) const;
     bool IsShown() const;
+    // The ring filled to left / total and the whole seconds left, rounded up.
+    void ShowCountdown(float left, float total) const;
 };
 
 struct JumpExit {

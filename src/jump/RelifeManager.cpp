@@ -41,8 +41,7 @@ void RelifeManager::DisableHud() {
 
 void RelifeManager::UpdateTimeProcess(float seconds) {
     maxTime = currentTime = seconds;
-    if (Image* r = uiManager.ring.Get()) r->SetRadialFill(1);
-    if (Text* t = uiManager.countdown.Get()) t->SetText(std::to_string(int(std::ceil(seconds))));
+    uiManager.ShowCountdown(seconds, seconds);
     beginCal = true;
 }
 
@@ -59,18 +58,16 @@ void RelifeManager::SkillTimeCalculator() {
     if (currentTime > 0) {
         currentTime -= Time::deltaTime();
         if (currentTime > 0) {
-            if (Image* r = uiManager.ring.Get()) r->SetRadialFill(currentTime / maxTime);
-            if (Text* t = uiManager.countdown.Get()) t->SetText(std::to_string(int(std::ceil(currentTime))));
+            uiManager.ShowCountdown(currentTime, maxTime);
             return;
         }
     }
-    if (Image* r = uiManager.ring.Get()) r->SetRadialFill(0);
+    uiManager.ShowCountdown(0, maxTime);
     Close();
     if (BlockManager* blocks = BlockManager::Instance()) {
         blocks->AdjustBestScore();
         if (FailedManager* failed = FailedManager::Instance()) failed->EnableHud();
     }
-    if (Text* t = uiManager.countdown.Get()) t->SetText("0");
     beginCal = false;
 }
 
