@@ -52,15 +52,7 @@ void FreezeJump::UpdateTimeProcess(float seconds) {
 void FreezeJump::Close() { DisableHud(); }
 
 void FreezeJump::Update() {
-    if (!beginCal) return;
-    if (currentTime > 0) {
-        currentTime -= Time::deltaTime();
-        if (currentTime > 0) {
-            uiManager.ShowCountdown(currentTime, maxTime);
-            return;
-        }
-    }
-    uiManager.ShowCountdown(0, maxTime);
+    if (!beginCal || !uiManager.TickCountdown(currentTime, maxTime)) return;
     Close();
     beginCal = false;
 }

@@ -96,14 +96,8 @@ void FruitBuffManager::UpdateTimeProcess(float seconds) {
 }
 
 void FruitBuffManager::Update() {
-    if (!beginCal) return;
-    currentTime -= Time::deltaTime();
-    if (currentTime > 0) {
-        uiManager.ShowCountdown(currentTime, maxTime);
-        return;
-    }
+    if (!beginCal || !uiManager.TickCountdown(currentTime, maxTime)) return;
     // Time is up: nothing is upgraded.
-    uiManager.ShowCountdown(0, maxTime);
     Close();
 }
 

@@ -3,6 +3,7 @@
 #include "core/GameConfig.h"
 #include "core/LoadingManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -97,6 +98,12 @@ void JumpDialogView::Show(bool show) const {
 void JumpDialogView::ShowCountdown(float left, float total) const {
     if (Image* r = ring.Get()) r->SetRadialFill(left <= 0 ? 0.0f : left >= total ? 1.0f : left / total);
     if (Text* t = countdown.Get()) t->SetText(std::to_string(int(std::ceil(left > 0 ? left : 0.0f))));
+}
+
+bool JumpDialogView::TickCountdown(float& left, float total) const {
+    if (left > 0) left -= Time::deltaTime();
+    ShowCountdown(left, total);
+    return left <= 0;
 }
 
 bool JumpDialogView::IsShown() const {

@@ -40,6 +40,8 @@ struct JumpDialogView {
     bool IsShown() const;
     // The ring filled to left / total and the whole seconds left, rounded up.
     void ShowCountdown(float left, float total) const;
+    // Runs the countdown on by this frame's time and shows it; true once it has run out.
+    bool TickCountdown(float& left, float total) const;
 };
 
 struct JumpExit {

@@ -54,15 +54,7 @@ void RelifeManager::Close() {
 void RelifeManager::Update() { SkillTimeCalculator(); }
 
 void RelifeManager::SkillTimeCalculator() {
-    if (!beginCal) return;
-    if (currentTime > 0) {
-        currentTime -= Time::deltaTime();
-        if (currentTime > 0) {
-            uiManager.ShowCountdown(currentTime, maxTime);
-            return;
-        }
-    }
-    uiManager.ShowCountdown(0, maxTime);
+    if (!beginCal || !uiManager.TickCountdown(currentTime, maxTime)) return;
     Close();
     if (BlockManager* blocks = BlockManager::Instance()) {
         blocks->AdjustBestScore();

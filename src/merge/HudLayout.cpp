@@ -6,6 +6,7 @@
 
 #include "core/ApplicationLanguage.h"
 #include "core/ApplicationManager.h"
+#include "core/GameLabel.h"
 #include "core/MessageManager.h"
 #include "merge/MergeLayout.h"
 #include "merge/UIAnimalIcon.h"
@@ -59,18 +60,7 @@ void Pin(RectTransform* rt, const std::string& element) {
 
 Text* Label(GameObject* parent, const std::string& text, int fontSize, Vector2 size, Vector2 position,
             Color color = Color::White(), bool outline = true) {
-    Text* t = UIFactory::CreateText("Label", parent, text, fontSize, size, position);
-    t->alignH = TextAlignH::Center;
-    t->alignV = TextAlignV::Middle;
-    t->wrap = false;
-    t->color = color;
-    t->raycastTarget = false;
-    if (outline) {
-        t->effect.kind = TextEffect::Kind::Outline;
-        t->effect.color = Color(0.1f, 0.12f, 0.2f, 0.75f);
-        t->effect.size = 2.5f;
-    }
-    return t;
+    return CreateGameLabel(parent, "Label", text, fontSize, size, position, color, outline);
 }
 
 Image* Pill(GameObject* parent, const char* name, Vector2 size, Vector2 position, Color color, float radius = -1) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameLabel.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -15,18 +16,7 @@ using namespace PanelColors;
 
 Text* PanelWidgets::Label(GameObject* parent, const std::string& text, int fontSize, Vector2 size, Vector2 position,
                           Color color, bool outline) {
-    Text* t = UIFactory::CreateText("Label", parent, text, fontSize, size, position);
-    t->alignH = TextAlignH::Center;
-    t->alignV = TextAlignV::Middle;
-    t->wrap = false;
-    t->color = color;
-    t->raycastTarget = false;
-    if (outline) {
-        t->effect.kind = TextEffect::Kind::Outline;
-        t->effect.color = Color(0.1f, 0.12f, 0.2f, 0.75f);
-        t->effect.size = 2.5f;
-    }
-    return t;
+    return CreateGameLabel(parent, "Label", text, fontSize, size, position, color, outline);
 }
 
 Image* PanelWidgets::Pill(GameObject* parent, const char* name, Vector2 size, Vector2 position, Color color,

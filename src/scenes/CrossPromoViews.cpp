@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ActionEventDispatcher.h"
+#include "core/GameLabel.h"
 #include "merge/MergeViews.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -55,18 +56,7 @@ private:
 
 Text* Label(GameObject* parent, const char* name, int fontSize, Vector2 size, Vector2 position, Color color,
             bool outline = false, bool wrap = false) {
-    Text* t = UIFactory::CreateText(name, parent, "", fontSize, size, position);
-    t->alignH = TextAlignH::Center;
-    t->alignV = TextAlignV::Middle;
-    t->wrap = wrap;
-    t->color = color;
-    t->raycastTarget = false;
-    if (outline) {
-        t->effect.kind = TextEffect::Kind::Outline;
-        t->effect.color = Color(0.1f, 0.12f, 0.2f, 0.75f);
-        t->effect.size = 2.5f;
-    }
-    return t;
+    return CreateGameLabel(parent, name, "", fontSize, size, position, color, outline, wrap);
 }
 
 Image* Picture(GameObject* parent, const char* name, float side, Vector2 position) {
