@@ -12,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace meadow {
@@ -34,6 +35,7 @@ void UIWheelLucky::OnDestroy() {
 }
 
 void UIWheelLucky::Show() {
+    KeepSectorsUpright();
     UIPanelFx::Open(_TransformWheelLuckyHud);
     RefreshLanguage();
 }
@@ -55,9 +57,41 @@ void UIWheelLucky::SetSector(int index, const std::string& icon, const std::stri
     if (size_t(index) < _TextRenderer.size()) SetText(_TextRenderer[size_t(index)], amount);
 }
 
+void UIWheelLucky::AddSectorSlot(Transform* slot, float middleDegrees) {
+    size_t i = _Slots.size();
+    SectorSlot s;
+    s.slot = slot;
+    s.middle = middleDegrees;
+    if (i < _ImageIcons.size())
+        if (auto* rt = _ImageIcons[i]->GetComponent<RectTransform>()) s.icon = rt->anchoredPosition();
+    if (i < _TextRenderer.size())
+        if (RectTransform* rt = _TextRenderer[i]->rectTransform()) s.amount = rt->anchoredPosition();
+    _Slots.push_back(s);
+    KeepSectorsUpright();
+}
+
+void UIWheelLucky::KeepSectorsUpright() {
+    for (size_t i = 0; i < _Slots.size(); ++i) {
+        const SectorSlot& s = _Slots[i];
+        if (!s.slot) continue;
+        // The slot's outward direction on screen, clockwise from the top.
+        float onScreen = (s.middle - _AngleRotation) * Mathf::PI / 180.0f;
+        // A little margin keeps the sectors standing level at rest (every
+        // eighth of a round) from turning over on rounding.
+        bool lower = std::cos(onScreen) < -0.01f;
+        s.slot->SetLocalEulerAngles({0, 0, -s.middle + (lower ? 180.0f : 0.0f)});
+        float side = lower ? -1.0f : 1.0f;
+        if (i < _ImageIcons.size())
+            if (auto* rt = _ImageIcons[i]->GetComponent<RectTransform>()) rt->SetAnchoredPosition(s.icon * side);
+        if (i < _TextRenderer.size())
+            if (RectTransform* rt = _TextRenderer[i]->rectTransform()) rt->SetAnchoredPosition(s.amount * side);
+    }
+}
+
 void UIWheelLucky::ApplyAngle(float degrees) {
     _AngleRotation = degrees;
     if (_TransformLuckyWheel) _TransformLuckyWheel->SetLocalEulerAngles({0, 0, degrees});
+    KeepSectorsUpright();
     // One tick each time a sector edge passes the pointer.
     int n = std::max<int>(1, int(_ImageIcons.size()));
     int sector = int(std::floor(degrees / (360.0f / float(n))));

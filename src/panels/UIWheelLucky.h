@@ -9,6 +9,7 @@
 
 #include "core/EventHub.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/tween/Tween.h"
 
 namespace meadow {
@@ -49,6 +50,15 @@ public:
     Transform* _TransformLuckyWheel = nullptr;
     std::vector<GameObject*> _ImageIcons;  // icon holders, one per sector
     std::vector<Text*> _TextRenderer;      // amount texts, one per sector
+    // Each sector's holder of its icon and amount, which stands along the
+    // sector's middle (degrees clockwise from the top on the unturned wheel).
+    struct SectorSlot {
+        Transform* slot = nullptr;
+        float middle = 0;
+        Vector2 icon, amount;  // the authored places, reading outwards
+    };
+    std::vector<SectorSlot> _Slots;
+    void AddSectorSlot(Transform* slot, float middleDegrees);
     Text* _TextNextTime = nullptr;
     GameObject* _PanelNextTime = nullptr;  // the countdown's box, shown only while a spin is coming back
     Text* _TextNumberSpin = nullptr;
@@ -69,6 +79,9 @@ public:
 private:
     Routine RewardAnimation();
     void ApplyAngle(float degrees);
+    // Sectors on the lower half of the screen turn their icon and amount half
+    // a round, so that nothing stands upside down; the icon stays on the rim side.
+    void KeepSectorsUpright();
     float _AngleRotation = 0;
     int _lastTickSector = 0;
     TweenHandle _turn;

@@ -84,7 +84,8 @@ UIWheelLucky* BuildWheel(GameObject* canvas) {
         sector->SetRadialFill(1.0f / float(n));
         sector->raycastTarget = false;
         sector->transform()->SetLocalEulerAngles({0, 0, -s * float(i)});
-        // The icon and the amount stand along the sector's middle, reading outwards.
+        // The icon and the amount stand along the sector's middle, reading outwards
+        // (turned over while the sector is on the lower half).
         float mid = s * float(i) + s * 0.5f;
         float rad = mid * Mathf::PI / 180.0f;
         Vector2 dir{std::sin(rad), std::cos(rad)};
@@ -94,6 +95,7 @@ UIWheelLucky* BuildWheel(GameObject* canvas) {
         view->_ImageIcons.push_back(icon);
         Text* amount = K::Label(slot->gameObject(), "", 28, {130, 40}, {0, -32});
         view->_TextRenderer.push_back(amount);
+        view->AddSectorSlot(slot->transform(), mid);
     }
     view->sectorIconSize = 70;
     // Spokes between the sectors.

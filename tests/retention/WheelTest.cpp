@@ -153,6 +153,38 @@ TEST_F(WheelTest, ASpinTurnsOntoTheDrawnSectorAndTheTapPaysIt) {
     EXPECT_FALSE(wheel->IsEnable);
 }
 
+TEST_F(WheelTest, NoSectorStandsUpsideDownWhileTurningOrAtRest) {
+    LoadScene();
+    WheelLuckyManager* wheel = WheelLuckyManager::Instance();
+    UIWheelLucky* view = wheel->_UiWheelLucky;
+    wheel->EnableWheelLuckyManager();
+    // The screen's up is +y; a label or icon whose up points below the
+    // horizon reads upside down. Sideways (exactly level) is allowed.
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(std::string(when) + " at " + std::to_string(view->Angle()));
+        for (size_t i = 0; i < view->_TextRenderer.size(); ++i) {
+            EXPECT_GT(view->_TextRenderer[i]->transform()->up().y, -0.01f) << "amount " << i;
+            EXPECT_GT(view->_ImageIcons[i]->transform()->up().y, -0.01f) << "icon " << i;
+            // The icon stays on the rim side of its amount.
+            Vector3 centre = view->_TransformLuckyWheel->position();
+            float icon = (view->_ImageIcons[i]->transform()->position() - centre).Magnitude();
+            float amount = (view->_TextRenderer[i]->transform()->position() - centre).Magnitude();
+            EXPECT_GT(icon, amount) << "sector " << i;
+        }
+    };
+    check("opened");
+    for (int spin = 0; spin < 2; ++spin) {
+        wheel->DoSpinLuckyWheel();
+        for (float t = 0; t < wheel->_SpinSeconds + 0.2f; t += 0.25f) {
+            Wait(0.25f);
+            check("turning");
+        }
+        check("at rest");
+        Wait(WheelLuckyManager::RewardSeconds + 0.1f);
+        wheel->TapToGetReward();
+    }
+}
+
 TEST_F(WheelTest, TheDrawnRewardSurvivesAKillMidSpinAndIsPaidOnce) {
     LoadScene();
     WheelLuckyManager* wheel = WheelLuckyManager::Instance();
