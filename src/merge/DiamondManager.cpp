@@ -5,7 +5,6 @@
 
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationManager.h"
-#include "core/GameActionManager.h"
 #include "core/GameConfig.h"
 #include "core/Helper.h"
 #include "core/PlayerData.h"
@@ -13,6 +12,7 @@
 #include "merge/GameManager.h"
 #include "merge/MergeHooks.h"
 #include "merge/MergeViews.h"
+#include "merge/Payouts.h"
 #include "merge/RewardedAds.h"
 
 namespace meadow {
@@ -90,22 +90,9 @@ void DiamondManager::BuyFreeDiamonds() {
 void DiamondManager::OnFreeDiamonds() {
     // A second completion inside the wait (a late answer) pays nothing.
     if (!IsFreeEntryReady()) return;
-    int value = std::max(0, _FreeDiamondsValue);
-    PlayerData::Diamonds += value;
-    PlayerData::SaveDiamonds();
+    PayDiamonds(this, std::max(0, _FreeDiamondsValue));
     PlayerData::_LastTimeWatchAdsForFreeDiamonds = Helper::GetUtcTimeString();
     PlayerData::SaveLastTimeWatchAdsForFreeDiamonds();
-    Ref<DiamondManager> self(this);
-    auto landed = [self] {
-        if (DiamondManager* d = self.Get())
-            ActionManagerExtension::PostActionEvent(d, ActionEnums::ActionID::RefreshUIDiamonds);
-    };
-    GameActionManager* actions = GameActionManager::Instance();
-    IMainHud* hud = MergeViews::Hud();
-    if (actions && hud)
-        actions->InstanceFxDiamonds(WholeDefine::fx_itemBeginPos, hud->GetPositionHubDiamonds(), value, landed);
-    else
-        landed();
     RefreshTime();
 }
 

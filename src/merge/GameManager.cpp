@@ -20,6 +20,7 @@
 #include "merge/MergeText.h"
 #include "merge/MergeViews.h"
 #include "merge/OfflineManager.h"
+#include "merge/Payouts.h"
 #include "merge/PointManager.h"
 #include "merge/RewardedAds.h"
 #include "platform/audio/Haptics.h"
@@ -389,11 +390,6 @@ Vector3 GameManager::HudCoins() const {
     return hud ? hud->GetPositionHubCoins() : WholeDefine::fx_itemBeginPos;
 }
 
-Vector3 GameManager::HudDiamonds() const {
-    IMainHud* hud = MergeViews::Hud();
-    return hud ? hud->GetPositionHubDiamonds() : WholeDefine::fx_itemBeginPos;
-}
-
 void GameManager::LoadRevenueOffline() {
     AddRacingCoin();
     AddMode3Coin();
@@ -414,18 +410,8 @@ void GameManager::AddRacingCoin() {
         q = MaxJumpDiamonds;
     }
     if (q > 0) {
-        PlayerData::Diamonds += q;
-        PlayerData::SaveDiamonds();
+        PayDiamonds(this, q);
         PlayerData::Save<int>(jumpKey, 0);
-        Ref<GameManager> self(this);
-        auto refresh = [self] {
-            if (GameManager* g = self.Get())
-                ActionManagerExtension::PostActionEvent(g, ActionEnums::ActionID::RefreshUIDiamonds);
-        };
-        if (GameActionManager* actions = GameActionManager::Instance())
-            actions->InstanceFxDiamonds(WholeDefine::fx_itemBeginPos, HudDiamonds(), q, refresh);
-        else
-            refresh();
     }
     PayCoinKeys(std::string(Global::s_endlessCoins), std::string(Global::s_endlessCoinUnits), true);
     PayCoinKeys("RacingCoin", "RacingUnit", false);
@@ -479,17 +465,7 @@ void GameManager::DailyDiamondGift() {
     bool newDay = PlayerData::TakeNewDay("Key_VIPCoins", "Key_VIPCoinsDay", true);
     bool first = PlayerData::Read<int>("Key_firstVIPCoin", 0) == 0;
     if (newDay || first) {
-        PlayerData::Diamonds += DailyGiftDiamonds;
-        PlayerData::SaveDiamonds();
-        Ref<GameManager> self(this);
-        auto refresh = [self] {
-            if (GameManager* g = self.Get())
-                ActionManagerExtension::PostActionEvent(g, ActionEnums::ActionID::RefreshUIDiamonds);
-        };
-        if (GameActionManager* actions = GameActionManager::Instance())
-            actions->InstanceFxDiamonds(WholeDefine::fx_itemBeginPos, HudDiamonds(), DailyGiftDiamonds, refresh);
-        else
-            refresh();
+        PayDiamonds(this, DailyGiftDiamonds);
         PlayerData::Save<std::string>("Key_VIPCoins", Helper::GetUtcTimeString());
     }
     PlayerData::Save<int>("Key_firstVIPCoin", 1);

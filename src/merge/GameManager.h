@@ -150,7 +150,6 @@ private:
     // Pays a pending coin amount stored under two keys; false when nothing was due.
     bool PayCoinKeys(const std::string& valueKey, const std::string& unitKey, bool logEndless);
     Vector3 HudCoins() const;
-    Vector3 HudDiamonds() const;
     void LeaveFor(const std::string& scene, int jumpMode, bool endless);
 
     Ref<GameObject> mergeDrag;
