@@ -21,7 +21,9 @@ public:
     CurrencyEnums::CurrencyId CurrencyId = CurrencyEnums::CurrencyId::Coca;
     float Value = 0;     // the ability's fraction at this level (0.25 = 25 %)
     float AddValue = 0;  // the step from the level below, shown by the fruit offer
-    float Price = 0;     // price of this level, value × 1000^PriceUnit
+    // Price of this level, value × 1000^PriceUnit, kept as written: a single
+    // precision 1.1 thousand would ask for 1100.00002.
+    double Price = 0;
     int PriceUnit = 0;
     int Level = 0;
 };

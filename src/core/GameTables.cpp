@@ -151,7 +151,8 @@ public:
     bool Int(const std::string& key, int min, int max, int& out) { return IntAt(_object, key, key, min, max, out); }
 
     // A number in [min, max]; minExclusive makes the lower bound strict.
-    bool Float(const std::string& key, double min, bool minExclusive, double max, float& out) {
+    template <typename T>
+    bool Float(const std::string& key, double min, bool minExclusive, double max, T& out) {
         const json* v = Find(_object, key, key);
         if (!v) return false;
         std::string rule;
@@ -162,9 +163,9 @@ public:
         if (!v->is_number()) return Fail(key, "must be a number " + rule);
         double d = v->get<double>();
         bool ok = std::isfinite(d) && (minExclusive ? d > min : d >= min) && d <= max &&
-                  std::isfinite(static_cast<float>(d));
+                  std::isfinite(static_cast<T>(d));
         if (!ok) return Fail(key, "must be a number " + rule);
-        out = static_cast<float>(d);
+        out = static_cast<T>(d);
         return true;
     }
 
@@ -177,7 +178,8 @@ public:
     }
 
     // A big number {"value": mantissa > 0, "unit": whole >= 0}.
-    bool Amount(const std::string& key, float& value, int& unit) {
+    template <typename T>
+    bool Amount(const std::string& key, T& value, int& unit) {
         const json* v = Find(_object, key, key);
         if (!v) return false;
         if (!v->is_object()) return Fail(key, "must be an amount {\"value\": ..., \"unit\": ...}");

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "TablesTestSupport.h"
+#include "core/Helper.h"
 
 namespace meadow::test {
 namespace {
@@ -55,6 +56,46 @@ TEST_F(GameTablesTest, RecordsAreSortedByLevelAtLoad) {
     EXPECT_EQ(GameTables::RandomRewards().Properties().front().Level, 1);
     EXPECT_EQ(GameTables::Offline().Properties().front().Min_Time, 0);
     EXPECT_FLOAT_EQ(GameTables::Offline().GetPercentProfit(1), 0.5f);
+}
+
+TEST_F(GameTablesTest, AbilityPricesKeepTheirDecimals) {
+    // The price written in the table is what the player pays: a whole number
+    // of the exchange currency covers it exactly, and what is left is whole.
+    struct Case {
+        double value;
+        int unit;
+        double lowest;  // the price brought down to its lowest unit
+        int lowestUnit;
+    };
+    const Case cases[] = {{1.1, 1, 1100, 0}, {10.8, 1, 10800, 0}, {20.1, 1, 20100, 0},
+                          {4.35, 1, 4350, 0}, {1.9, 2, 1900, 1}, {0.7, 1, 700, 0}};
+    json root = ReadJson(GameTables::EquipmentFile);
+    json& levels = root["levels"];
+    ASSERT_GE(levels.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        levels[i]["price"] = {{"value", cases[i].value}, {"unit", cases[i].unit}};
+    WriteJson(GameTables::EquipmentFile, root);
+    std::string error;
+    ASSERT_TRUE(GameTables::Load(error)) << error;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(c.value) + " at unit " + std::to_string(c.unit));
+        const EquipmentData* d = GameTables::Equipment().GetDataWithIndex(int(i));
+        ASSERT_NE(d, nullptr);
+        double price = d->Price;
+        int unit = d->PriceUnit;
+        Helper::FixNumber(price, unit);
+        EXPECT_EQ(unit, c.lowestUnit);
+        EXPECT_EQ(price, c.lowest);
+        EXPECT_TRUE(Helper::IsEqualOrSmaller(c.lowest, c.lowestUnit, price, unit));
+        if (c.lowestUnit > 0) continue;
+        // One more than the price, paid: exactly one is left.
+        double left = 0;
+        int leftUnit = 0;
+        Helper::MinusValue(c.lowest + 1, 0, price, unit, left, leftUnit);
+        EXPECT_EQ(left, 1.0);
+        EXPECT_EQ(leftUnit, 0);
+    }
 }
 
 struct BrokenCase {
