@@ -234,13 +234,16 @@ Vector2 AutoPlayer::ScreenOf(Vector3 world) const {
 std::string AutoPlayer::Summary() const {
     const EarningManager* earning = EarningManager::Instance();
     const PointManager* points = PointManager::Instance();
-    std::string profit = earning ? earning->GetProfitPerSec() : "0";
+    // While the meadow is away (a challenge trip) its figures come from the save.
+    const std::vector<int>& field = PlayerData::animalData.l_animalData;
+    std::string profit = earning ? earning->GetProfitPerSec() : EarningManager::SavedFieldProfitPerSec(field);
+    size_t animals = points ? size_t(points->AnimalCount()) : field.size();
     char head[32];
     std::snprintf(head, sizeof head, "t=%.0f", Time::timeAsDouble());
     return std::string(head) + " coins=" + MergeText::Coins(PlayerData::Coins, PlayerData::CoinUnit) +
            " profit=" + profit + "/s level=" + std::to_string(PlayerData::Level) +
            " highest=" + std::to_string(PlayerData::LastLevelUnlocked) +
-           " animals=" + std::to_string(points ? points->AnimalCount() : 0);
+           " animals=" + std::to_string(animals);
 }
 
 std::string AutoPlayer::LevelsLine() const {

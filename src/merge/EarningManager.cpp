@@ -5,9 +5,11 @@
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationLanguage.h"
 #include "core/GameConfig.h"
+#include "core/GameTables.h"
 #include "core/GameHooks.h"
 #include "core/Helper.h"
 #include "core/PlayerData.h"
+#include "merge/EquipmentManager.h"
 #include "merge/MergeText.h"
 #include "merge/MergeViews.h"
 
@@ -59,11 +61,25 @@ std::string EarningManager::GetProfitPerSec() const {
     return MergeText::Amount(_RealProfitPerSec, _RealProfitUnit, true);
 }
 
-void EarningManager::GetRealEarning(double& value, int& unit) const {
+void EarningManager::GetRealEarning(double& value, int& unit) const { ApplyBonuses(percentPlus, value, unit); }
+
+void EarningManager::ApplyBonuses(float percentPlus, double& value, int& unit) {
     value = value + value * double(percentPlus);
     double base = value;
     value = base + base * double(Contains::MultiRewardCoins) + base * double(Contains::FlightMultiRewardCoins);
     Helper::FixUnit(value, unit);
+}
+
+std::string EarningManager::SavedFieldProfitPerSec(const std::vector<int>& levels) {
+    const ItemNodeGroupData& items = GameTables::Items();
+    double value = 0;
+    int unit = 0;
+    for (int level : levels)
+        if (const ItemNodeData* d = items.GetDataItemWithLevel(level))
+            Helper::AddValue(value, unit, d->ProfitPerSec, d->ProfitPerSecUnit);
+    float ability = EquipmentManager::SavedPercent(EquipmentEnums::AbilityId::IncreaseEarnCoins);
+    ApplyBonuses(ability + 1.0f, value, unit);
+    return MergeText::Amount(value, unit, true);
 }
 
 void EarningManager::UpdateEarning(double value, int unit) {

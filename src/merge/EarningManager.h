@@ -37,6 +37,12 @@ public:
     std::string GetProfitPerSec() const;
     // Applies the bonuses to an amount (normalised below 1000 per unit).
     void GetRealEarning(double& value, int& unit) const;
+    // The same with a given percentPlus (the timed coin boosts as they stand).
+    static void ApplyBonuses(float percentPlus, double& value, int& unit);
+    // The bonus-applied rate of a field of these levels, counted as the
+    // registry counts it, with the earn ability at its saved level: the
+    // meadow's rate while it is away.
+    static std::string SavedFieldProfitPerSec(const std::vector<int>& levels);
     // Coins += amount, saved, the coin text refreshed.
     void UpdateEarning(double value, int unit);
     // Recomputes percentPlus (ability percent + 1.0, so 2.0 with no level

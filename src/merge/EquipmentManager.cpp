@@ -82,12 +82,20 @@ const EquipmentGroupData& EquipmentManager::GetGroupData() const {
     return _EquipmentData ? *_EquipmentData : GameTables::Equipment();
 }
 
-float EquipmentManager::PercentFor(AbilityId id, int level) const {
-    const EquipmentData* d = GetGroupData().GetDataItemWithLevelAndID(level, id);
+float EquipmentManager::PercentFor(AbilityId id, int level) const { return PercentIn(GetGroupData(), id, level); }
+
+float EquipmentManager::PercentIn(const EquipmentGroupData& group, AbilityId id, int level) {
+    const EquipmentData* d = group.GetDataItemWithLevelAndID(level, id);
     float percent = d ? d->Value : 0.0f;
     if (id == AbilityId::DiscountBuy) percent = std::clamp(percent, 0.0f, GameTables::MaxDiscount);
     if (id == AbilityId::IncreaseEarnCoins) percent += EarnCoinsExtra;
     return percent;
+}
+
+float EquipmentManager::SavedPercent(AbilityId id) {
+    const EquipmentGroupData& group = GameTables::Equipment();
+    int level = std::clamp(PlayerData::Read<int>(KeyOf(id), 0), 0, group.GetMaxLevel(id));
+    return PercentIn(group, id, level);
 }
 
 EquipmentManager::EquipmentProperty* EquipmentManager::Find(AbilityId id) {

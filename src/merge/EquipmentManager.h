@@ -46,6 +46,9 @@ public:
     // of the discount; false, posting nothing, at the highest level.
     bool UpgradeEarnCoinBuff(bool firstKindOfFruit);
     const EquipmentGroupData& GetGroupData() const;
+    // The percent an ability has at its saved level in the game's table, as a
+    // manager made now would answer it (read while the meadow is away).
+    static float SavedPercent(EquipmentEnums::AbilityId id);
 
     // The coin boost: remaining seconds on the UTC clock (0..its length); the
     // status sets Contains::MultiRewardCoins while it runs and ends it on time.
@@ -65,6 +68,7 @@ private:
     EquipmentProperty* Find(EquipmentEnums::AbilityId id);
     const EquipmentProperty* Find(EquipmentEnums::AbilityId id) const;
     float PercentFor(EquipmentEnums::AbilityId id, int level) const;
+    static float PercentIn(const EquipmentGroupData& group, EquipmentEnums::AbilityId id, int level);
 
     EventSubscription _equipmentsSub, _flightSub;
     bool _boostRunning = false;

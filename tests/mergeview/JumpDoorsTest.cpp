@@ -4,6 +4,7 @@
 // offer, and the built-in player's trips.
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <functional>
 #include <string>
 #include <utility>
@@ -298,12 +299,17 @@ TEST_F(JumpDoorsTest, TheBuiltInPlayerTakesTheChallengeAndComesBackToTheMeadow) 
     ChallengeTrips::FirstLookSeconds = 20;
     ChallengeTrips::GoChance = 1.0f;
     ChallengeTrips::playVisit = [] { JumpAutoPlayer::AttachVisit(); };
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, away;
     LoadScene();
     AutoPlayer* player = AutoPlayer::Attach(200);
-    player->output = [&](const std::string& line) { lines.push_back(line); };
+    player->output = [&](const std::string& line) {
+        lines.push_back(line);
+        if (Active() == "JumpJump") away.push_back(line);
+    };
     bool sawJump = false;
+    std::string leaving;  // the meadow's own line in its last frame before the first trip
     for (int i = 0; i < 20000 && !player->IsFinished(); ++i) {
+        if (!sawJump) leaving = player->Summary();
         engine->RunFrames(1);
         sawJump = sawJump || Active() == "JumpJump";
     }
@@ -318,6 +324,18 @@ TEST_F(JumpDoorsTest, TheBuiltInPlayerTakesTheChallengeAndComesBackToTheMeadow) 
     for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("t=", 0), 0u) << lines[i];
     EXPECT_EQ(lines.back().rfind("levels=", 0), 0u) << lines.back();
     EXPECT_NE(lines[0].find(" coins="), std::string::npos);
+    // Lines written during the trip give the meadow's figures (from the save),
+    // the ones it had when it was left.
+    ASSERT_FALSE(away.empty());
+    std::regex figures(R"(.* profit=(\S+)/s .* animals=(\d+))");
+    auto tail = [&](const std::string& line) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(line, m, figures)) << line;
+        return m.size() == 3 ? m[1].str() + " " + m[2].str() : std::string();
+    };
+    std::string home = tail(leaving);
+    EXPECT_NE(home.substr(home.find(' ') + 1), "0") << leaving;
+    for (const std::string& line : away) EXPECT_EQ(tail(line), home) << line;
 }
 
 TEST_F(JumpDoorsTest, TheBuiltInPlayerBuysAnEndlessRunWithAVideoThatEndsLaterAndPlaysIt) {
