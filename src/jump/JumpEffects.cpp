@@ -64,8 +64,10 @@ void JumpEffects::ScoreLabel(int gained, Vector3 at) {
         text->fontSize = 72;
         text->characterSize = 0.0085f;
         text->billboard = true;
+        // A thick dark rim: the light figures sit on the light meadow and on white block tops.
         text->effect.kind = TextEffect::Kind::Outline;
-        text->effect.color = Color(0.1f, 0.12f, 0.2f, 0.9f);
+        text->effect.color = Color(0.1f, 0.12f, 0.2f, 0.95f);
+        text->effect.size = 5;
         ++Labels().made;
     }
     auto* text = go->GetComponent<TextMesh>();

@@ -67,7 +67,8 @@ public:
         BlockManager* blocks = BlockManager::Instance();
         Jump* jump = blocks ? blocks->PlayerJump() : nullptr;
         bool hopped = blocks && blocks->arrivals >= 2;
-        if (group) group->alpha = hopped ? std::max(0.0f, group->alpha - Time::deltaTime() * 2) : 0.75f + 0.25f * std::sin(t * 4);
+        // A gentle pulse: the hint stays readable over the light ground at every moment of it.
+        if (group) group->alpha = hopped ? std::max(0.0f, group->alpha - Time::deltaTime() * 2) : 0.92f + 0.08f * std::sin(t * 4);
         if (jump && jump->IsCharging() && group) group->alpha = 0.35f;
         if (hopped && group && group->alpha <= 0) h->SetActive(false);
     }
@@ -146,12 +147,13 @@ void JumpHud::BuildHint(GameObject* canvas) {
     hint->SetAnchors({0.5f, 0}, {0.5f, 0});
     hint->SetAnchoredPosition({0, 190});
     hint->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-    Image* pill = UIFactory::CreateImage("Pill", hint->gameObject(), {600, 84}, Color(0.1f, 0.1f, 0.25f, 0.45f));
+    // Dark enough for white text over the light green and the white block tops.
+    Image* pill = UIFactory::CreateImage("Pill", hint->gameObject(), {600, 84}, Color(0.08f, 0.1f, 0.22f, 0.8f));
     pill->SetRoundedRect(42);
     pill->raycastTarget = false;
     Text* t = Label(hint->gameObject(), JumpText::Get("Text_jump_hint", "Hold to charge, release to jump!"), 34, {580, 80},
                     {}, Color::White());
-    t->effect = {TextEffect::Kind::Shadow, Color(0, 0, 0, 0.35f), 2};
+    t->effect = {TextEffect::Kind::Shadow, Color(0, 0, 0, 0.5f), 2};
     auto* fader = hint->gameObject()->AddComponent<HintFader>();
     fader->hint = hint->gameObject();
     fader->label = t;

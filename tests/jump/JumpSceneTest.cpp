@@ -1,6 +1,7 @@
 // The jump scene played through its real physics: hops that land, land in the
 // centre, miss or end the stage; the rivals' turns; and the end of a run with
 // the revive, the failure, the victory and the keys that carry the winnings.
+#include <algorithm>
 #include <cmath>
 
 #include "core/ApplicationManager.h"
@@ -20,10 +21,28 @@
 #include "jump/VictoryManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextMesh.h"
 #include "services/VoboAdManager.h"
 
 namespace meadow {
 namespace {
+
+// Contrast of two colours as screens are judged (relative luminance, 1..21).
+float Luminance(Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float Contrast(Color a, Color b) {
+    float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+Color Over(Color top, float alpha, Color under) {
+    auto mix = [alpha](float t, float u) { return u + (t - u) * alpha; };
+    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1};
+}
 
 bool Fell(JumpTest& t) {
     return RelifeManager::Instance()->isEnable || FailedManager::Instance()->IsEnable();
@@ -202,6 +221,45 @@ TEST_F(JumpTest, AFallenRivalIsRemovedAndTheRunGoesOn) {
     AIManager::Instance()->CalJumpPos({0, 1, 5}, AIManager::AIIndex::AI1);
     Press(PressFor(0));
     EXPECT_TRUE(WaitForTurn());
+}
+
+// The hint and the score pop-ups are read over the light meadow green and the
+// white block tops: the hint's text stays clear of its pill at every moment
+// of its pulse, and each pop-up's figure is framed by a dark outline.
+TEST_F(JumpTest, TheHintAndTheScorePopUpsStandOutFromTheLightGround) {
+    Start();
+    GameObject* hint = GameObject::Find("Hint");
+    ASSERT_NE(hint, nullptr);
+    auto* group = hint->GetComponent<CanvasGroup>();
+    Transform* pillAt = hint->transform()->Find("Pill");
+    Transform* labelAt = hint->transform()->Find("Label");
+    ASSERT_TRUE(group && pillAt && labelAt);
+    Color pill = pillAt->gameObject()->GetComponent<Image>()->color;
+    Color ink = labelAt->gameObject()->GetComponent<Text>()->color;
+    const Color grounds[] = {Color::Bytes(150, 232, 150), Color::Bytes(250, 250, 250)};
+    float faintest = 1;
+    for (int i = 0; i < 120; ++i) {
+        Run(1.0f / 60.0f);
+        faintest = std::min(faintest, group->alpha);
+    }
+    for (Color ground : grounds) {
+        Color back = Over(pill, pill.a * faintest, ground);
+        Color text = Over(ink, ink.a * faintest, back);
+        EXPECT_GE(Contrast(text, back), 4.5f) << "over " << ground.r << "," << ground.g << "," << ground.b;
+    }
+
+    Press(PressFor(0));
+    ASSERT_TRUE(RunUntil([] { return GameObject::Find("Score_Text") != nullptr; }, 5));
+    auto* label = GameObject::Find("Score_Text")->GetComponent<TextMesh>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->effect.kind, TextEffect::Kind::Outline);
+    // At least a sixteenth of the glyph height on each side, dark against either ground.
+    EXPECT_GE(label->effect.size * 16, float(label->fontSize));
+    for (Color ground : grounds) {
+        Color rim = Over(label->effect.color, label->effect.color.a, ground);
+        EXPECT_GE(Contrast(rim, ground), 4.5f);
+        EXPECT_GE(Contrast(label->color(), rim), 4.5f);
+    }
 }
 
 }  // namespace
