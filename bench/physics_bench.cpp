@@ -39,5 +39,52 @@ void BM_PhysicsStep50Bodies(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep50Bodies);
 
+// One fixed step of a meadow between two frames: 30 kinematic animals, each a
+// trigger box on its body, standing on 15 layers, and a static trigger; the
+// frame before moved them all. Arg 0: the step right after the move; arg 1: a
+// later step of the same frame, when nothing has moved since.
+void BM_PhysicsStepMeadow(benchmark::State& state) {
+    Log::SetQuiet(true);
+    Engine engine;
+    GameObject* trash = GameObject::Create("Trash");
+    auto* bin = trash->AddComponent<BoxCollider>();
+    bin->SetSize({2, 1, 2});
+    bin->SetIsTrigger(true);
+    std::vector<Transform*> animals;
+    for (int i = 0; i < 30; ++i) {
+        GameObject* go = GameObject::Create("Animal");
+        go->SetLayer(1 + i % 15);
+        go->transform()->SetPosition({1.3f * float(i % 6), 0, 1.3f * float(i / 6)});
+        auto* box = go->AddComponent<BoxCollider>();
+        box->SetIsTrigger(true);
+        auto* body = go->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+        animals.push_back(go->transform());
+    }
+    PhysicsWorld* world = PhysicsWorld::Current();
+    bool afterMove = state.range(0) == 0;
+    float wander = 0;
+    auto walk = [&] {
+        wander = wander > 0 ? 0.0f : 0.01f;
+        for (Transform* t : animals) t->SetPosition(t->position() + Vector3{wander - 0.005f, 0, 0});
+    };
+    for (int i = 0; i < 25; ++i) {
+        if (i % 12 == 0) walk();
+        world->Step(0.02f);
+    }
+    for (auto _ : state) {
+        if (afterMove) {
+            state.PauseTiming();
+            walk();
+            state.ResumeTiming();
+        }
+        world->Step(0.02f);
+    }
+    state.SetItemsProcessed(state.iterations());
+    Log::SetQuiet(false);
+}
+BENCHMARK(BM_PhysicsStepMeadow)->Arg(0)->Arg(1);
+
 }  // namespace
 }  // namespace meadow

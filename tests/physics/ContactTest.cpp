@@ -348,8 +348,8 @@ TEST_F(ContactTest, SleepingBodyEntersATriggerEnabledAroundIt) {
 // while it holds no dynamic body) still meet whatever change brings them and
 // another collider together, and still leave it.
 TEST_F(ContactTest, LongStillKinematicBodiesMeetWhatComesToThemAndLeaveIt) {
-    enum Way { ZoneEnabled, NewZone, Teleported, MovedByBody, OtherTeleported };
-    for (Way way : {ZoneEnabled, NewZone, Teleported, MovedByBody, OtherTeleported}) {
+    enum Way { ZoneEnabled, NewZone, Teleported, MovedByBody, OtherTeleported, Grown, Relayered };
+    for (Way way : {ZoneEnabled, NewZone, Teleported, MovedByBody, OtherTeleported, Grown, Relayered}) {
         SCOPED_TRACE(int(way));
         log.clear();
         GameObject* a = Trigger("A", {0, 0, 0});
@@ -361,6 +361,10 @@ TEST_F(ContactTest, LongStillKinematicBodiesMeetWhatComesToThemAndLeaveIt) {
             zone = Trigger("Zone", {0, 0, 0});
             zone->GetComponent<Collider>()->SetEnabled(false);
         }
+        if (way == Relayered) Physics::IgnoreLayerCollision(0, 3);
+        if (way == Grown || way == Relayered) b->transform()->SetPosition({0.9f, 0, 0});
+        if (way == Relayered) b->SetLayer(3);
+        if (way == Grown) b->GetComponent<BoxCollider>()->SetSize({0.1f, 0.1f, 0.1f});
         Record(a);
         Steps(200);
         ASSERT_TRUE(log.empty());
@@ -371,6 +375,8 @@ TEST_F(ContactTest, LongStillKinematicBodiesMeetWhatComesToThemAndLeaveIt) {
             case Teleported: a->transform()->SetPosition({4.5f, 0, 0}); break;
             case MovedByBody: body->MovePosition({4.5f, 0, 0}); break;
             case OtherTeleported: b->transform()->SetPosition({0.5f, 0, 0}); break;
+            case Grown: b->GetComponent<BoxCollider>()->SetSize({1, 1, 1}); break;
+            case Relayered: b->SetLayer(0); break;
         }
         Steps(200);
         EXPECT_EQ(log, std::vector<std::string>{std::string("A TriggerEnter ") + other});

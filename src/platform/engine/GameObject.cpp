@@ -81,7 +81,9 @@ void GameObject::SetLayer(int layer) {
         Log::Error("SetLayer: layer out of range 0..31 on " + _name);
         return;
     }
+    if (_layer == layer) return;
     _layer = layer;
+    Transform::NotePlacementChange();
 }
 
 void GameObject::SetLayerRecursively(int layer) {

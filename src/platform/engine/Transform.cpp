@@ -8,6 +8,7 @@ namespace meadow {
 
 void Transform::MarkDirty() {
     if (_uiElement) NoteUiLayoutChange();
+    ++s_placementChanges;
     // A subtree already dirty has all of its descendants dirty too.
     ++_version;
     if (_dirty) {

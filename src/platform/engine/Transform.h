@@ -79,6 +79,10 @@ public:
 
     // Bumped on every change of the world pose of this transform (for caches of other systems).
     uint32_t version() const { return _version; }
+    // Moves whenever a world pose or an object's layer changes anywhere: a
+    // system that places objects by them (physics) may skip its walk while it stands.
+    static uint64_t placementChanges() { return s_placementChanges; }
+    static void NotePlacementChange() { ++s_placementChanges; }
 
     // Change counters for the caches of the UI layout, over the UI elements (the
     // transforms of objects with a RectTransform). uiLayoutChanges() moves whenever
@@ -121,6 +125,7 @@ private:
     static inline uint64_t s_uiLayoutChanges = 1;
     static inline uint64_t s_uiRectChanges = 1;
     static inline uint64_t s_hierarchyChanges = 1;
+    static inline uint64_t s_placementChanges = 1;
 };
 
 }  // namespace meadow

@@ -115,6 +115,11 @@ Collider::~Collider() {
     if (_world) _world->RemoveCollider(this);
 }
 
+void Collider::MarkShapeChanged() {
+    ++_shapeVersion;
+    PhysicsWorld::NoteInputChange();
+}
+
 void Collider::SetIsTrigger(bool trigger) {
     if (_isTrigger == trigger) return;
     _isTrigger = trigger;

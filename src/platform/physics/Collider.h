@@ -59,7 +59,7 @@ public:
 protected:
     Collider() = default;
     // Size, centre or kind changed: the physics shape is rebuilt before the next step.
-    void MarkShapeChanged() { ++_shapeVersion; }
+    void MarkShapeChanged();
 
 private:
     friend class PhysicsWorld;

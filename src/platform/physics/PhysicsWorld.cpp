@@ -161,6 +161,15 @@ struct PhysicsWorld::Impl {
     bool attachDirty = true;
     bool filtersDirty = false;
     bool stepping = false;
+    // What the last full sync saw: with nothing registered, removed, rebuilt or
+    // moved since, and no setting touched, the walk over the colliders and
+    // bodies would change nothing and is skipped.
+    bool syncPending = true;
+    bool syncSkipped = false;
+    uint64_t syncedPlacement = 0;
+    uint64_t syncedInputs = 0;
+    float syncedDt = -1;
+    int dynamicBodies = 0;  // in the world at the last step
     Vector3 gravity = DefaultGravity;
     uint32_t layerMasks[32];
     std::set<std::pair<int, int>> ignoredPairs;
@@ -182,6 +191,7 @@ struct PhysicsWorld::Impl {
     void ResetLayers() {
         for (uint32_t& m : layerMasks) m = 0xFFFFFFFFu;
         filtersDirty = true;
+        syncPending = true;
     }
 
     // --- bodies -------------------------------------------------------------
@@ -202,6 +212,7 @@ struct PhysicsWorld::Impl {
     void MarkDirty(PhysicsBodyEntry& b) {
         RemoveFromWorld(b);
         b.dirty = true;
+        syncPending = true;
     }
 
     PhysicsBodyEntry* OwnBody(PhysicsColliderEntry& e) {
@@ -410,21 +421,26 @@ struct PhysicsWorld::Impl {
         if (b.inWorld) b.body->forceActivationState(DISABLE_DEACTIVATION);
     }
 
-    void ParkStillBodies() {
+    // True when the world is at rest: no dynamic body, and every body asleep.
+    bool ParkStillBodies() {
         int dynamic = 0;
         for (auto& b : rigidbodies)
             if (b->inWorld && b->kind == BodyKind::Dynamic) ++dynamic;
+        bool resting = dynamic == 0;
         auto park = [&](PhysicsBodyEntry& b) {
-            if (!b.inWorld || b.kind != BodyKind::Kinematic) return;
-            if (dynamic > 0 || b.movedThisStep || b.stillSteps == 0) {
-                if (b.parked) {
-                    b.parked = false;
-                    b.body->forceActivationState(DISABLE_DEACTIVATION);
+            if (!b.inWorld) return;
+            if (b.kind == BodyKind::Kinematic) {
+                if (dynamic > 0 || b.movedThisStep || b.stillSteps == 0) {
+                    if (b.parked) {
+                        b.parked = false;
+                        b.body->forceActivationState(DISABLE_DEACTIVATION);
+                    }
+                } else if (!b.parked) {
+                    b.parked = true;
+                    b.body->forceActivationState(ISLAND_SLEEPING);
                 }
-            } else if (!b.parked) {
-                b.parked = true;
-                b.body->forceActivationState(ISLAND_SLEEPING);
             }
+            if (b.body->isActive()) resting = false;
         };
         for (auto& b : rigidbodies) park(*b);
         for (auto& e : colliders)
@@ -432,6 +448,8 @@ struct PhysicsWorld::Impl {
         // Without dynamic bodies nothing asleep moves except through a rebuild
         // or a teleport, which both update its bounds.
         world.setForceUpdateAllAabbs(dynamic > 0);
+        dynamicBodies = dynamic;
+        return resting;
     }
 
     // After a step: a kinematic body not moved for it stood still one more step.
@@ -687,12 +705,26 @@ struct PhysicsWorld::Impl {
 
     void Sync(float dt) {
         PurgeDestroyed();
+        uint64_t placement = Transform::placementChanges();
+        uint64_t inputs = PhysicsWorld::s_inputChanges;
+        // Dynamic bodies take their settings every step; the others only when
+        // something changed.
+        syncSkipped = dt > 0 && !syncPending && dynamicBodies == 0 && placement == syncedPlacement &&
+                      inputs == syncedInputs && dt == syncedDt;
+        if (syncSkipped) return;
         for (auto& e : colliders) UpdatePlacement(*e);
         attachDirty = false;
         filtersDirty = false;
         for (auto& b : rigidbodies) SyncBody(*b, dt);
         for (auto& e : colliders)
             if (e->own) SyncBody(*e->own, dt);
+        // A sync without a step (dt 0) leaves the inputs for the step's own sync.
+        if (dt > 0) {
+            syncPending = false;
+            syncedPlacement = placement;
+            syncedInputs = inputs;
+            syncedDt = dt;
+        }
     }
 
     // --- after the step -----------------------------------------------------
@@ -851,6 +883,7 @@ struct PhysicsWorld::Impl {
     void RemoveCollider(Collider* c) {
         auto it = std::find_if(colliders.begin(), colliders.end(), [c](auto& e) { return e->collider == c; });
         if (it == colliders.end()) return;
+        syncPending = true;
         PhysicsColliderEntry& e = **it;
         // Bodies resting on this collider must not sleep on in mid-air.
         if (e.body) WakeTouching(*e.body);
@@ -869,6 +902,7 @@ struct PhysicsWorld::Impl {
     void RemoveRigidbody(Rigidbody* r) {
         auto it = std::find_if(rigidbodies.begin(), rigidbodies.end(), [r](auto& b) { return b->rb == r; });
         if (it == rigidbodies.end()) return;
+        syncPending = true;
         PhysicsBodyEntry& b = **it;
         RemoveFromWorld(b);
         for (PhysicsColliderEntry* e : b.children) {
@@ -931,11 +965,19 @@ void PhysicsWorld::Step(float seconds) {
     }
     _impl->stepping = true;
     _impl->Sync(seconds);
-    _impl->ParkStillBodies();
-    _impl->world.stepSimulation(seconds, 0);
-    _impl->CountStillSteps();
-    _impl->WriteBack();
-    _impl->CompareAndDispatch();
+    bool resting = _impl->ParkStillBodies();
+    if (resting && _impl->syncSkipped) {
+        // Nothing changed since the last step and everything sleeps: Bullet's
+        // step would only keep its broadphase tidy (done here the same way),
+        // and no contact can begin or end.
+        _impl->world.computeOverlappingPairs();
+        _impl->CountStillSteps();
+    } else {
+        _impl->world.stepSimulation(seconds, 0);
+        _impl->CountStillSteps();
+        _impl->WriteBack();
+        _impl->CompareAndDispatch();
+    }
     _impl->stepping = false;
 }
 
@@ -949,6 +991,7 @@ void PhysicsWorld::SetGravity(Vector3 g) {
         return;
     }
     _impl->gravity = g;
+    _impl->syncPending = true;
     _impl->world.setGravity(ToBt(g));
     for (auto& b : _impl->rigidbodies)
         if (b->inWorld && b->kind == BodyKind::Dynamic && b->rb->_useGravity) b->body->activate(true);
@@ -971,6 +1014,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         m[layerB] |= 1u << layerA;
     }
     _impl->filtersDirty = true;
+    _impl->syncPending = true;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
@@ -995,6 +1039,7 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     int y = std::max(a->GetInstanceID(), b->GetInstanceID());
     bool changed = ignore ? _impl->ignoredPairs.insert({x, y}).second : _impl->ignoredPairs.erase({x, y}) > 0;
     if (!changed) return;
+    _impl->syncPending = true;
     for (Collider* c : {a, b}) {
         PhysicsColliderEntry* e = c->_entry;
         if (!e) continue;
@@ -1049,6 +1094,7 @@ void PhysicsWorld::AddCollider(Collider* collider) {
     collider->_world = this;
     collider->_entry = e.get();
     _impl->colliders.push_back(std::move(e));
+    _impl->syncPending = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* collider) { _impl->RemoveCollider(collider); }
@@ -1063,6 +1109,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody* body) {
     body->_entry = b.get();
     _impl->rigidbodies.push_back(std::move(b));
     _impl->attachDirty = true;
+    _impl->syncPending = true;
 }
 
 void PhysicsWorld::RemoveRigidbody(Rigidbody* body) { _impl->RemoveRigidbody(body); }

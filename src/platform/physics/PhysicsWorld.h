@@ -68,6 +68,11 @@ private:
     friend class Rigidbody;
     struct Impl;
 
+    // Bumped by every Collider and Rigidbody setting a step reads (shapes, kinds,
+    // masses, velocities, pushes, moves, sleep requests).
+    static void NoteInputChange() { ++s_inputChanges; }
+    static inline uint64_t s_inputChanges = 1;
+
     void AddCollider(Collider* collider);
     void RemoveCollider(Collider* collider);
     void AddRigidbody(Rigidbody* body);

@@ -18,7 +18,10 @@ Rigidbody::~Rigidbody() {
     if (_world) _world->RemoveRigidbody(this);
 }
 
+void Rigidbody::Touched() { PhysicsWorld::NoteInputChange(); }
+
 void Rigidbody::SetMass(float mass) {
+    Touched();
     if (!(mass >= 1e-7f) || !std::isfinite(mass)) {
         Log::Error("Rigidbody::SetMass: mass must be finite and at least 1e-7 kg on " + name());
         mass = std::isfinite(mass) && mass > 0 ? 1e-7f : _mass;
@@ -28,9 +31,25 @@ void Rigidbody::SetMass(float mass) {
     ++_massVersion;
 }
 
-void Rigidbody::SetDrag(float drag) { _drag = std::max(0.0f, drag); }
-void Rigidbody::SetAngularDrag(float drag) { _angularDrag = std::max(0.0f, drag); }
-void Rigidbody::SetUseGravity(bool use) { _useGravity = use; }
+void Rigidbody::SetDrag(float drag) {
+    Touched();
+    _drag = std::max(0.0f, drag);
+}
+
+void Rigidbody::SetAngularDrag(float drag) {
+    Touched();
+    _angularDrag = std::max(0.0f, drag);
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+    Touched();
+    _useGravity = use;
+}
+
+void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
+    Touched();
+    _maxAngularVelocity = radiansPerSecond;
+}
 
 void Rigidbody::SetIsKinematic(bool kinematic) {
     if (_isKinematic == kinematic) return;
@@ -39,6 +58,7 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
 }
 
 void Rigidbody::SetVelocity(Vector3 v) {
+    Touched();
     if (!Finite(v)) {
         Log::Error("Rigidbody::SetVelocity: not a finite velocity on " + name());
         return;
@@ -48,6 +68,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
+    Touched();
     if (!Finite(w)) {
         Log::Error("Rigidbody::SetAngularVelocity: not a finite velocity on " + name());
         return;
@@ -57,6 +78,7 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
+    Touched();
     _constraints = constraints;
     _velocity = Vector3::Scale(_velocity, LinearFactor());
     _angularVelocity = Vector3::Scale(_angularVelocity, AngularFactor());
@@ -97,6 +119,7 @@ void Rigidbody::ResetCenterOfMass() {
 Vector3 Rigidbody::worldCenterOfMass() const { return transform()->TransformPoint(_centerOfMass); }
 
 void Rigidbody::SetInertiaTensor(Vector3 inertia) {
+    Touched();
     if (!Finite(inertia) || inertia.x < 0 || inertia.y < 0 || inertia.z < 0) {
         Log::Error("Rigidbody::SetInertiaTensor: needs finite values of at least 0 on " + name());
         return;
@@ -114,6 +137,7 @@ void Rigidbody::SetInertiaTensorRotation(Quaternion rotation) {
 }
 
 void Rigidbody::ResetInertiaTensor() {
+    Touched();
     _customInertia = false;
     ++_massVersion;
 }
@@ -122,16 +146,19 @@ Vector3 Rigidbody::position() const { return transform()->position(); }
 Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
 
 void Rigidbody::SetPosition(Vector3 p) {
+    Touched();
     transform()->SetPosition(p);
     _hasMovePosition = false;
 }
 
 void Rigidbody::SetRotation(Quaternion q) {
+    Touched();
     transform()->SetRotation(q);
     _hasMoveRotation = false;
 }
 
 void Rigidbody::MovePosition(Vector3 p) {
+    Touched();
     if (!Finite(p)) {
         Log::Error("Rigidbody::MovePosition: not a finite position on " + name());
         return;
@@ -141,11 +168,13 @@ void Rigidbody::MovePosition(Vector3 p) {
 }
 
 void Rigidbody::MoveRotation(Quaternion q) {
+    Touched();
     _hasMoveRotation = true;
     _moveRotation = q.Normalized();
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    Touched();
     if (!Finite(force)) {
         Log::Error("Rigidbody::AddForce: not a finite force on " + name());
         return;
@@ -162,6 +191,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    Touched();
     if (!Finite(torque)) {
         Log::Error("Rigidbody::AddTorque: not a finite torque on " + name());
         return;
@@ -195,13 +225,17 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
 }
 
 void Rigidbody::Sleep() {
+    Touched();
     _sleepRequest = SleepRequest::Sleep;
     _velocity = {};
     _angularVelocity = {};
     _velocityDirty = true;
 }
 
-void Rigidbody::WakeUp() { _sleepRequest = SleepRequest::Wake; }
+void Rigidbody::WakeUp() {
+    Touched();
+    _sleepRequest = SleepRequest::Wake;
+}
 
 void Rigidbody::OnEnable() {
     if (PhysicsWorld* world = PhysicsWorld::Current()) world->AddRigidbody(this);

@@ -68,7 +68,7 @@ public:
     // Cap on the spin, radians per second (default 7). A negative value caps at
     // its magnitude.
     float maxAngularVelocity() const { return _maxAngularVelocity; }
-    void SetMaxAngularVelocity(float radiansPerSecond) { _maxAngularVelocity = radiansPerSecond; }
+    void SetMaxAngularVelocity(float radiansPerSecond);
 
     RigidbodyConstraints constraints() const { return _constraints; }
     void SetConstraints(RigidbodyConstraints constraints);
@@ -122,7 +122,12 @@ public:
 
 private:
     friend class PhysicsWorld;
-    void Changed() { ++_configVersion; }
+    // Any setting the next step reads changed; Changed() also rebuilds the body.
+    void Touched();
+    void Changed() {
+        ++_configVersion;
+        Touched();
+    }
     Vector3 LinearFactor() const;
     Vector3 AngularFactor() const;
 
