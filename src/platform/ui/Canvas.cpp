@@ -71,19 +71,36 @@ void Canvas::UpdateFrame(int windowWidth, int windowHeight) {
     // The root's place in the world.
     Camera* cam = worldCamera ? worldCamera : (cameraSpace ? Camera::main() : nullptr);
     if (!cam || !_rect) return;
+    Transform* t = transform();
+    Placement now{cam->GetInstanceID(),
+                  cam->transform()->version(),
+                  t->version(),
+                  cam->orthographic,
+                  cam->fieldOfView,
+                  cam->orthographicSize,
+                  planeDistance,
+                  _scale,
+                  cam->rect,
+                  Screen::width(),
+                  Screen::height(),
+                  _size};
+    if (now == _placed) return;
     Vector2 mid = _size * 0.5f;
     Vector3 centre = cam->ScreenToWorldPoint({mid.x * _scale, mid.y * _scale, planeDistance});
     Vector3 right = cam->ScreenToWorldPoint({(mid.x + 1) * _scale, mid.y * _scale, planeDistance});
     float unit = Vector3::Distance(centre, right);
-    Transform* t = transform();
     Quaternion rotation = cam->transform()->rotation();
     Vector3 scale{unit, unit, unit};
     // A root already in place is left alone, so an unmoved camera does not stir the layout.
     if (!t->parent() && SameBits(t->localPosition(), centre) && SameBits(t->localRotation(), rotation.Normalized()) &&
-        SameBits(t->localScale(), scale))
+        SameBits(t->localScale(), scale)) {
+        _placed = now;
         return;
+    }
     t->SetPositionAndRotation(centre, rotation);
     t->SetLocalScale(scale);
+    now.rootVersion = t->version();
+    _placed = now;
 }
 
 Vector3 Canvas::WorldToCanvas(Vector3 world) const {

@@ -62,10 +62,24 @@ public:
     void OnDisable() override;
 
 private:
+    // What the root's place was worked out from; the same camera view, window
+    // and canvas leave it where it is without asking the camera again.
+    struct Placement {
+        int camera = 0;  // instance id, 0: none yet
+        uint32_t cameraVersion = 0, rootVersion = 0;
+        bool orthographic = false;
+        float fieldOfView = 0, orthographicSize = 0, planeDistance = 0, scale = 0;
+        Rect rect;
+        int screenWidth = 0, screenHeight = 0;
+        Vector2 size;
+        bool operator==(const Placement&) const = default;
+    };
+
     std::unique_ptr<DrawList2D> _list;
     float _scale = 1;
     Vector2 _size{720, 1280};
     RectTransform* _rect = nullptr;
+    Placement _placed;
 };
 
 }  // namespace meadow
