@@ -1,6 +1,7 @@
 // The bare program the game's start-up is measured against: SDL2 opens a
-// window with a GL ES 3.0 context (and, as the game does, a 4x multisampled
-// target resolved into the window), clears one frame, shows it and quits.
+// window with a GL ES 3.0 context (and, as the game does, a multisampled target
+// resolved into the window, with the samples the game takes at that size unless
+// --msaa says otherwise), clears one frame, shows it and quits.
 //   bare_window [--size WxH] [--msaa N]
 #include <SDL.h>
 #include <SDL_opengles2.h>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/render/Window.h"
 
 namespace {
 
@@ -29,11 +32,12 @@ F Get(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int width = 720, height = 1280, samples = 4;
+    int width = 720, height = 1280, samples = -1;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (std::strcmp(argv[i], "--msaa") == 0) samples = std::atoi(argv[++i]);
     }
+    if (samples < 0) samples = meadow::SamplesFor(width, height);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
         return 1;

@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   python3-matplotlib openssl libssl-dev
-  clang-format dpkg-dev
+  clang-format dpkg-dev time
 )
 
 missing=()

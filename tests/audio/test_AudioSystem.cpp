@@ -192,6 +192,68 @@ TEST_F(AudioSystemTest, PlayRestartsLoopsAndClipChangesStopTheOldClip) {
     EXPECT_EQ(AudioSystem::PlayingCount(), 0);
 }
 
+TEST_F(AudioSystemTest, ClipsOnDemandLoadWhenPlayedAndGiveTheirSamplesBackOnceStopped) {
+    DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    const AudioClipPtr tone = SineClip("tone", 440.0, 0.1);
+    int loads = 0;
+    // The loader hands the samples over later, as the music worker does.
+    auto clip = AudioClip::OnDemand("loop", tone->Length(), [&] { ++loads; });
+    auto fill = [&] { clip->Fill(tone->Samples()); };
+    EXPECT_FALSE(clip->Ready());
+    EXPECT_NEAR(clip->Length(), 0.1, 1e-3);  // known before its samples
+
+    AudioSource music;
+    music.SetClip(clip);
+    music.SetLoop(true);
+    music.Play();
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(music.IsPlaying());  // waiting for its samples counts as playing
+    music.Play();                    // a restart while loading asks nothing more
+    EXPECT_EQ(loads, 1);
+    fill();
+    AudioSystem::Update();
+    ASSERT_TRUE(disk.WaitForMore(0.25));
+    EXPECT_TRUE(clip->Ready());
+
+    // A restart within the frame keeps the samples; a stop gives them back at the next update.
+    music.Play();
+    AudioSystem::Update();
+    EXPECT_TRUE(clip->Ready());
+    EXPECT_EQ(loads, 1);
+    music.Stop();
+    EXPECT_TRUE(clip->Ready());
+    AudioSystem::Update();
+    EXPECT_FALSE(clip->Ready());
+    EXPECT_TRUE(clip->Samples().empty());
+
+    // Played again, it is loaded again and sounds again.
+    ASSERT_TRUE(disk.WaitForMore(0.05));
+    const size_t replayed = size_t(disk.Written() / 4);
+    music.Play();
+    EXPECT_EQ(loads, 2);
+    fill();
+    AudioSystem::Update();
+    ASSERT_TRUE(disk.WaitForMore(0.25));
+    music.Stop();
+    AudioSystem::Update();
+    const auto all = disk.Finish();
+    ASSERT_GT(all.size(), replayed);
+    const std::vector<int16_t> out(all.begin() + std::ptrdiff_t(replayed), all.end());
+    const auto [first, last] = LoudRange(out, 300);
+    ASSERT_GE(first, 0) << "nothing was written after the second play";
+    EXPECT_GT(double(last - first) / Rate, 0.15);
+    EXPECT_NEAR(ZeroCrossings(out, first, last) / (double(last - first) / Rate), 880, 20);
+
+    // Samples a loader cannot make again cheaply are kept; so are those of ordinary clips.
+    auto kept = AudioClip::OnDemand("kept", tone->Length(), [] {});
+    kept->Request();
+    kept->Fill(tone->Samples(), false);
+    EXPECT_FALSE(kept->Release());
+    EXPECT_FALSE(tone->Release());
+    EXPECT_TRUE(kept->Ready() && tone->Ready());
+}
+
 TEST_F(AudioSystemTest, ManyOneShotsGrowTheChannelsThenTheOldestGivesWay) {
     ASSERT_TRUE(OpenDriver("dummy"));
     AudioSource source;

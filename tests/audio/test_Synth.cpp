@@ -9,6 +9,7 @@
 #include "platform/audio/Synth.h"
 #include "platform/audio/SynthBank.h"
 #include "platform/engine/Log.h"
+#include "support/TestFolders.h"
 
 namespace meadow {
 namespace {
@@ -212,6 +213,51 @@ TEST(SynthBank, HasAClipNamedAfterEverySoundAndMusicId) {
     EXPECT_FALSE(bank.Music("Nope"));
     EXPECT_TRUE(bank.Variants("None").empty());
     EXPECT_EQ(log.Count(LogLevel::Error), 3);
+}
+
+TEST(SynthBank, MusicLoadsOnlyWhenAskedForAndComesFromTheCacheNextTime) {
+    test::TempFolder cache;
+    SynthBank::SetCacheFolder(cache.Path());
+    const std::string file = cache / "music-Background.pcm";
+    std::vector<int16_t> made;
+    {
+        SynthBank bank;
+        bank.Build();
+        // Building makes no music: each loop waits to be played.
+        for (const auto& [name, clip] : bank.AllMusic()) {
+            EXPECT_TRUE(clip->IsOnDemand()) << name;
+            EXPECT_FALSE(clip->Ready()) << name;
+        }
+        bank.WaitForMusic();
+        EXPECT_FALSE(std::filesystem::exists(file));
+        const AudioClipPtr clip = bank.Music("Background");
+        clip->Request();
+        bank.WaitForMusic();
+        ASSERT_TRUE(clip->Ready());
+        made = clip->Samples();
+        EXPECT_NEAR(clip->Length(), MusicScores::Meadow().Seconds(), 1e-3);
+        // Only the loop asked for was made, and cached.
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_FALSE(std::filesystem::exists(cache / "music-ChallengeBackground.pcm"));
+        EXPECT_FALSE(bank.Music("ChallengeBackground")->Ready());
+        // Given back, it is read again from the cache.
+        EXPECT_TRUE(clip->Release());
+        clip->Request();
+        bank.WaitForMusic();
+        ASSERT_TRUE(clip->Ready());
+        EXPECT_EQ(clip->Samples(), made);
+    }
+    // Another bank (the next run of the program) reads the cache instead of rendering.
+    const auto written = std::filesystem::last_write_time(file);
+    SynthBank next;
+    next.Build();
+    const AudioClipPtr clip = next.Music("Background");
+    clip->Request();
+    next.WaitForMusic();
+    ASSERT_TRUE(clip->Ready());
+    EXPECT_EQ(clip->Samples(), made);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+    SynthBank::SetCacheFolder("");
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 // by pointer: sources and the mixer keep a clip alive while it plays. The game
 // compares clips by name (a music change to the same name changes nothing).
 //
-// A clip may also be pending: named and of a known length at once, with its
-// samples made on a worker and given once by Fill (the long music loops are
-// rendered after the first frame). A pending clip reads as empty until then;
-// the audio system starts a voice of it when the samples arrive. A silent clip
-// has a length and no samples at all (a program that plays no sound).
+// A clip may also be loaded on demand: named and of a known length at once, with
+// its samples made only when something first plays it (Request calls its loader,
+// which hands them over by Fill from any thread; the long music loops are read or
+// rendered on a worker that way). It reads as empty until then; the audio system
+// starts a voice of it when the samples arrive, and gives the samples back
+// (Release) once nothing plays it, so only the music being played stays in
+// memory. A silent clip has a length and no samples at all (a program that plays
+// no sound).
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +32,11 @@ public:
     AudioClip(const AudioClip& other);
     AudioClip& operator=(const AudioClip& other);
 
-    static std::shared_ptr<AudioClip> Pending(std::string name, double seconds);
+    // A clip loaded on demand by `load` (called on the main thread, at most once per
+    // Request after construction or a Release; it must end with Fill on some thread).
+    static std::shared_ptr<AudioClip> OnDemand(std::string name, double seconds, std::function<void()> load = {});
+    // Sets the loader of a clip on demand (for loaders that need the clip's own pointer).
+    void SetLoader(std::function<void()> load) const { _load = std::move(load); }
     static std::shared_ptr<AudioClip> Silent(std::string name, double seconds);
 
     const std::string& Name() const { return _name; }
@@ -42,14 +50,30 @@ public:
     bool Empty() const { return Samples().empty(); }
     // False while the samples are still being made.
     bool Ready() const { return _ready.load(std::memory_order_acquire); }
-    // Gives a pending clip its samples (once, from any thread); ignored for other clips.
-    void Fill(std::vector<int16_t> samples) const;
+    // Gives a clip on demand its samples (from any thread); ignored while it has them.
+    // `again` says whether the loader can make them again cheaply; if not, Release keeps them.
+    void Fill(std::vector<int16_t> samples, bool again = true) const;
+    // Moves the samples out of a clip about to be dropped (no copy of a long loop).
+    std::vector<int16_t> TakeSamples() && { return std::move(_samples); }
+    // Loaded on demand (a loader, or Fill, brings its samples)?
+    bool IsOnDemand() const { return _onDemand; }
+    // Starts loading a clip on demand that is neither loaded nor loading (main thread).
+    void Request() const;
+    // True between Request and Release.
+    bool Requested() const { return _requested; }
+    // Drops the samples of a loaded clip on demand, which a later Request loads
+    // again; false (nothing changes) for other clips and while loading.
+    bool Release() const;
 
 private:
     std::string _name;
     mutable std::vector<int16_t> _samples;
     mutable std::atomic<bool> _ready{true};
-    int64_t _frames = 0;  // the length of a pending or silent clip
+    int64_t _frames = 0;  // the length of a clip on demand or a silent clip
+    bool _onDemand = false;
+    mutable bool _requested = false;  // main thread only
+    mutable bool _reloadable = true;
+    mutable std::function<void()> _load;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

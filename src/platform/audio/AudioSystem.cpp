@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -39,6 +40,9 @@ struct AudioState {
     uint64_t nextSerial = 1;
     bool warnedFull = false;
     std::array<Voice, AudioSystem::MaximumChannels> voices;
+    // Clips on demand that voices let go of since the last Update: released then
+    // unless a voice took them again meanwhile (a loop restarted keeps its samples).
+    std::vector<AudioClipPtr> letGo;
 };
 
 // Never destroyed: sources torn down late at exit may still ask, and the mixer
@@ -84,13 +88,19 @@ bool StartOnMixer(Voice& v, int channel) {
     return true;
 }
 
+// A voice is done with its clip.
+void LetGo(AudioState& s, Voice& v) {
+    if (v.clip && v.clip->IsOnDemand()) s.letGo.push_back(std::move(v.clip));
+    v.clip.reset();
+}
+
 // Lets go of the clips of channels that have finished.
 void ReleaseFinished(AudioState& s) {
     for (int c = 0; c < s.allocated; ++c) {
         Voice& v = s.voices[size_t(c)];
         if (v.active && !Sounding(s, c)) {
             v.active = false;
-            v.clip.reset();
+            LetGo(s, v);
         }
     }
 }
@@ -106,7 +116,7 @@ void Halt(AudioState& s, int channel) {
     if (s.open && v.onMixer) Mix_HaltChannel(channel);
     v.onMixer = v.waiting = false;
     v.active = false;
-    v.clip.reset();
+    LetGo(s, v);
 }
 
 // A channel for a new voice: a free one, a newly allocated one, or the oldest one-shot.
@@ -174,6 +184,7 @@ void AudioSystem::Close() {
         v.active = v.onMixer = v.waiting = false;
         v.clip.reset();
     }
+    s.letGo.clear();
     s.tried = false;
     s.open = false;
     s.allocated = 0;
@@ -209,6 +220,7 @@ VoiceHandle AudioSystem::Play(const AudioClipPtr& clip, bool loop, float volume)
     v.active = true;
     v.onMixer = false;
     v.waiting = s.open && !clip->Ready();
+    if (v.waiting) clip->Request();
     if (s.open && !v.waiting && !clip->Empty() && !StartOnMixer(v, channel)) {
         v.active = false;
         v.clip.reset();
@@ -226,6 +238,18 @@ void AudioSystem::Update() {
         v.waiting = false;
         if (!v.clip->Empty()) StartOnMixer(v, c);
     }
+    if (s.letGo.empty()) return;
+    ReleaseFinished(s);
+    std::vector<AudioClipPtr> loading;  // let go of before their samples came: released once they have
+    for (AudioClipPtr& clip : s.letGo) {
+        bool playing = false;
+        for (int c = 0; c < s.allocated && !playing; ++c)
+            playing = s.voices[size_t(c)].active && s.voices[size_t(c)].clip == clip;
+        if (playing || clip->Release()) continue;
+        if (clip->Requested() && !clip->Ready() && std::find(loading.begin(), loading.end(), clip) == loading.end())
+            loading.push_back(std::move(clip));
+    }
+    s.letGo = std::move(loading);
 }
 
 void AudioSystem::Stop(VoiceHandle voice) {

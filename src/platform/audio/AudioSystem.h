@@ -32,7 +32,8 @@ public:
     // voices keep time as if heard. Set before the first Open.
     static void SetSilent(bool silent);
     static bool IsSilent();
-    // Starts the voices whose clips were pending and have their samples now (once a frame).
+    // Starts the voices whose clips were loading and have their samples now, and
+    // gives back the samples of clips on demand that no voice plays any more (once a frame).
     static void Update();
     // Stops every voice and closes the device; a later Open starts afresh.
     static void Close();
@@ -41,6 +42,7 @@ public:
     static std::string DriverName();
 
     // Starts a clip on a free channel (a new one, or the oldest finished); volume 0..1.
+    // A clip on demand that is not loaded is requested, and sounds once it is.
     // When every channel is busy the longest-playing one-shot gives way. Invalid when the clip is empty.
     static VoiceHandle Play(const AudioClipPtr& clip, bool loop, float volume);
     static void Stop(VoiceHandle voice);

@@ -1,12 +1,18 @@
 #include "platform/audio/SynthBank.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
-#include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MusicScores.h"
@@ -14,6 +20,13 @@
 #include "platform/engine/Log.h"
 
 namespace meadow {
+
+struct SynthBank::MusicJob {
+    Score score;
+    std::string key, path;
+    std::shared_ptr<const AudioClip> clip;
+};
+
 namespace {
 
 // Pitch ratios of the shared recipes (equal-tempered intervals).
@@ -27,16 +40,13 @@ Score ScoreOf(std::string_view musicName) {
     return MusicScores::Meadow();
 }
 
-// Raise when the synthesis itself changes (oscillators, filters, mixing), so
-// clips cached by an older program are made again. The key also holds the
-// program file's size and time, so another build never reads them either.
-constexpr int kSynthesisVersion = 1;
-
-double ProgramStamp() {
-    struct stat st {};
-    if (::stat("/proc/self/exe", &st) != 0) return 0;
-    return double(st.st_size) * 1e-3 + double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) * 1e-9;
-}
+// The cache keys hold everything a clip is made from: the scores and the effect
+// table are hashed field by field, and this number stands for the code they go
+// through. Raise it whenever the synthesis changes what it makes (Synth's
+// oscillators, envelopes and filters, the Sequencer's mixing and echo, the sound
+// recipes), so clips cached by an older program are made again; a new build that
+// makes the same sound reads the clips an older one cached.
+constexpr int kSynthesisVersion = 2;
 constexpr char kCacheMagic[8] = {'M', 'D', 'W', 'P', 'C', 'M', '1', '\n'};
 
 std::string& CacheFolder() {
@@ -85,7 +95,8 @@ bool ReadCached(const std::string& path, const std::string& key, std::vector<int
     return true;
 }
 
-void WriteCached(const std::string& path, const std::string& key, const std::vector<int16_t>& samples) {
+// True when the loop is in the cache afterwards.
+bool WriteCached(const std::string& path, const std::string& key, const std::vector<int16_t>& samples) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     const std::string temp = path + ".tmp";
@@ -98,10 +109,11 @@ void WriteCached(const std::string& path, const std::string& key, const std::vec
         out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)));
         if (!out) {
             std::filesystem::remove(temp, ec);
-            return;
+            return false;
         }
     }
     std::filesystem::rename(temp, path, ec);  // a loop is whole or absent
+    return !ec;
 }
 
 // A cached set of clips: the magic, the key, the count, then frames and samples of each.
@@ -149,7 +161,93 @@ void WriteCachedBank(const std::string& path, const std::string& key, const std:
     std::filesystem::rename(temp, path, ec);
 }
 
+// Returns the pages of freed memory to the system: a loop's synthesis frees tens
+// of MB of mix buffers on the worker's own malloc arena, which keeps them otherwise.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// A loop's samples: from the cache when it holds the same score, else rendered
+// (and cached). `again` says whether a later load finds them in the cache.
+std::vector<int16_t> LoadLoop(const SynthBank::MusicJob& job, bool& again) {
+    const auto started = std::chrono::steady_clock::now();
+    auto done = [&](const char* how) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        Log::Info("[Audio] Music '" + job.score.name + "' " + how + " in " + std::to_string(ms.count()) + " ms.");
+    };
+    std::vector<int16_t> samples;
+    again = true;
+    if (!job.path.empty() && ReadCached(job.path, job.key, samples)) {
+        done("read from the cache");
+        return samples;
+    }
+    samples = Sequencer::Render(job.score).TakeSamples();
+    ReturnFreedMemory();
+    again = !job.path.empty() && WriteCached(job.path, job.key, samples);
+    done(again ? "rendered and cached" : "rendered");
+    return samples;
+}
+
 }  // namespace
+
+// Loops asked for by their clips, loaded one after the other on a thread of
+// their own that runs while there is work.
+struct SynthBank::MusicWorker {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<MusicJob> queue;
+    int busy = 0;  // jobs queued or being loaded
+    bool running = false;
+    std::thread thread;
+
+    void Add(MusicJob job) {
+        std::unique_lock lock(mutex);
+        queue.push_back(std::move(job));
+        ++busy;
+        if (running) return;
+        if (thread.joinable()) thread.join();  // done with its last job, or about to return
+        running = true;
+        try {
+            thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            running = false;
+            lock.unlock();
+            Run();  // no thread to be had: load here
+        }
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        while (!queue.empty()) {
+            MusicJob job = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            bool again = true;
+            std::vector<int16_t> samples = LoadLoop(job, again);
+            job.clip->Fill(std::move(samples), again);
+            job.clip.reset();
+            lock.lock();
+            --busy;
+            changed.notify_all();
+        }
+        running = false;
+        changed.notify_all();
+    }
+
+    void Wait() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return busy == 0; });
+    }
+
+    void Stop() {
+        Wait();
+        std::lock_guard lock(mutex);
+        if (thread.joinable()) thread.join();
+    }
+};
 
 const std::vector<SynthBank::EffectEntry>& SynthBank::Effects() {
     static const std::vector<EffectEntry> effects = {
@@ -186,7 +284,6 @@ void SynthBank::SetCacheFolder(std::string folder) { CacheFolder() = std::move(f
 std::string SynthBank::EffectsKey() {
     Digest d;
     d.Add(double(kSynthesisVersion));
-    d.Add(ProgramStamp());
     d.Add(double(AudioClip::SampleRate));
     for (const EffectEntry& e : Effects()) {
         d.Add(e.soundName);
@@ -201,7 +298,6 @@ std::string SynthBank::MusicKey(std::string_view musicName) {
     const Score score = ScoreOf(musicName);
     Digest d;
     d.Add(double(kSynthesisVersion));
-    d.Add(ProgramStamp());
     d.Add(double(AudioClip::SampleRate));
     d.Add(score.name);
     for (double v : {score.bpm, double(score.beatsPerBar), double(score.bars), score.peak}) d.Add(v);
@@ -253,54 +349,41 @@ double SynthBank::Build() {
     }
     if (!made.empty() && !effectsPath.empty()) WriteCachedBank(effectsPath, effectsKey, made);
 
-    // Music: from the cache, silent, or pending and rendered on the worker.
+    // Music: silent, or loaded on demand on the worker (from the cache, else rendered).
     _music.clear();
-    // Everything the worker needs is made here and handed over, so it reads no
-    // shared data of the program (and may still run while the program ends).
-    struct Job {
-        Score score;
-        std::string key, path;
-        std::shared_ptr<AudioClip> clip;
-    };
-    std::vector<Job> toRender;
+    if (!_worker) _worker = std::make_shared<MusicWorker>();
     for (std::string_view name : MusicNames()) {
         const Score score = ScoreOf(name);
-        const std::string key = MusicKey(name);
         if (silent) {
             _music[std::string(name)] = AudioClip::Silent(std::string(name), score.Seconds());
-        } else {
-            auto clip = AudioClip::Pending(score.name, score.Seconds());
-            _music[std::string(name)] = clip;
-            toRender.push_back(Job{score, key, CachePath(name), std::move(clip)});
+            continue;
         }
-    }
-    if (!toRender.empty()) {
-        // Even a cached loop is read there: megabytes the first frame does not need.
-        auto render = [jobs = std::move(toRender)] {
-            for (const Job& job : jobs) {
-                std::vector<int16_t> samples;
-                if (job.path.empty() || !ReadCached(job.path, job.key, samples)) {
-                    samples = Sequencer::Render(job.score).Samples();
-                    if (!job.path.empty()) WriteCached(job.path, job.key, samples);
-                }
-                job.clip->Fill(std::move(samples));
-            }
-        };
-        try {
-            _musicWorker = std::thread(render);
-        } catch (const std::system_error&) {
-            render();  // no thread to be had: render here
-        }
+        auto clip = AudioClip::OnDemand(score.name, score.Seconds());
+        // Everything the worker needs is made here and handed over, so it reads no
+        // shared data of the program.
+        MusicJob job{score, MusicKey(name), CachePath(name), nullptr};
+        clip->SetLoader([worker = std::weak_ptr<MusicWorker>(_worker), self = std::weak_ptr<const AudioClip>(clip),
+                         job = std::move(job)]() mutable {
+            auto w = worker.lock();
+            auto c = self.lock();
+            if (!w || !c) return;
+            MusicJob request = job;
+            request.clip = std::move(c);
+            w->Add(std::move(request));
+        });
+        _music[std::string(name)] = std::move(clip);
     }
     _built = true;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void SynthBank::WaitForMusic() {
-    if (_musicWorker.joinable()) _musicWorker.join();
+    if (_worker) _worker->Wait();
 }
 
-SynthBank::~SynthBank() { WaitForMusic(); }
+SynthBank::~SynthBank() {
+    if (_worker) _worker->Stop();
+}
 
 AudioClipPtr SynthBank::Effect(std::string_view soundName) const {
     auto it = _effects.find(soundName);
@@ -329,7 +412,7 @@ SynthBank& SynthBank::Shared() {
         const double seconds = bank.Build();
         Log::Info("[Audio] Synthesized " + std::to_string(bank._effects.size()) + " sounds in " +
                   std::to_string(int(seconds * 1000.0 + 0.5)) + " ms; " + std::to_string(bank._music.size()) +
-                  " music loops " + (AudioSystem::IsSilent() ? "silent." : "from the cache or on a worker."));
+                  " music loops " + (AudioSystem::IsSilent() ? "silent." : "loaded when played."));
     }
     return bank;
 }

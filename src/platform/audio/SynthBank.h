@@ -8,15 +8,15 @@
 //
 // The effects are read from the PCM cache in the cache folder when it holds the
 // same set, and otherwise rendered at once (and cached). The music loops are
-// long, so a worker takes them one after the other while the game starts: it
-// reads each from the cache when that holds the same score, and otherwise
-// renders it (and writes it to the cache); until then their clips are pending.
-// When the audio system is silent nothing is rendered: the clips are silent
-// clips of the right lengths.
+// long and a scene plays one of them, so each is loaded on demand: when it is
+// first played a worker reads it from the cache when that holds the same score,
+// and otherwise renders it (and writes it to the cache). Once nothing plays it
+// any more its samples are given back and read again at its next play. When the
+// audio system is silent nothing is rendered: the clips are silent clips of the
+// right lengths.
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +42,7 @@ public:
     // Renders every effect and starts the music; returns the seconds it took here.
     double Build();
     bool Built() const { return _built; }
-    // Waits until every music loop has its samples (tests, benchmarks).
+    // Waits until every music loop asked for so far has its samples (tests, benchmarks).
     void WaitForMusic();
     // Where music loops are cached between runs (empty: no cache). Set before Build.
     static void SetCacheFolder(std::string folder);
@@ -62,6 +62,8 @@ public:
     // A bank built on first use, shared by the whole program.
     static SynthBank& Shared();
 
+    struct MusicJob;  // a loop to load: its score, cache key and file, and its clip
+
     SynthBank() = default;
     ~SynthBank();
     SynthBank(const SynthBank&) = delete;
@@ -72,7 +74,8 @@ private:
     std::map<std::string, AudioClipPtr, std::less<>> _effects;
     std::map<std::string, std::vector<AudioClipPtr>, std::less<>> _variants;
     std::map<std::string, AudioClipPtr, std::less<>> _music;
-    std::thread _musicWorker;
+    struct MusicWorker;
+    std::shared_ptr<MusicWorker> _worker;
 };
 
 }  // namespace meadow

@@ -142,6 +142,16 @@ bool Near(Vector3 a, Vector3 b, float eps) {
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
 }
 
+// Bullet's pools of contact manifolds and pair algorithms, sized for the few
+// dozen touching pairs a scene has rather than Bullet's 4096 of each (4 MB);
+// past them Bullet takes each from the heap, with the same results.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -149,7 +159,7 @@ bool Near(Vector3 a, Vector3 b, float eps) {
 struct PhysicsWorld::Impl {
     // Bullet's parts; the entries below must outlive `world` (its destructor
     // still touches the bodies), so they are declared before it.
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

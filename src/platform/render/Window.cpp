@@ -63,7 +63,7 @@ double Window::DriverSeconds() { return glapi::DriverSeconds(); }
 
 bool Window::Open(const WindowOptions& options) {
     Close();
-    _wantSamples = std::max(0, options.msaaSamples);
+    _wantSamples = options.msaaSamples < 0 ? WindowOptions::AutoSamples : options.msaaSamples;
     if (options.headless) {
         _headless = true;
         _open = true;
@@ -149,7 +149,7 @@ bool Window::OpenVideo(const WindowOptions& options) {
     GLint windowSamples = 0;
     glGetIntegerv(GL_SAMPLES, &windowSamples);
     _samples = windowSamples;
-    _useTarget = _wantSamples > 0 && windowSamples == 0;
+    _useTarget = _wantSamples != 0 && windowSamples == 0;
     _open = true;
     gCurrent = this;
     UpdateSizes();
@@ -181,6 +181,7 @@ void Window::Close() {
     _minimised = false;
     _frameOpen = false;
     _samples = 0;
+    _loggedSamples = -1;
     _useTarget = false;
 }
 
@@ -304,12 +305,21 @@ void Window::DestroySceneTarget() {
 void Window::EnsureSceneTarget() {
     // MSAA through a multisampled framebuffer when the window itself has none.
     if (!_useTarget) return;
+    const int wanted =
+        _wantSamples == WindowOptions::AutoSamples ? SamplesFor(_drawableWidth, _drawableHeight) : _wantSamples;
+    if (wanted == 0) {
+        // Chosen for this size: frames go straight into the window.
+        if (_fbo) DestroySceneTarget();
+        if (_samples != 0 || _loggedSamples != 0)
+            Log::Info("render: no MSAA at " + std::to_string(_drawableWidth) + "x" + std::to_string(_drawableHeight));
+        _samples = _loggedSamples = 0;
+        return;
+    }
     if (_fbo && _fboWidth == _drawableWidth && _fboHeight == _drawableHeight) return;
-    bool first = _fbo == 0 && _fboWidth == 0;
     DestroySceneTarget();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    int samples = std::min(_wantSamples, int(maxSamples));
+    int samples = std::min(wanted, int(maxSamples));
     if (samples <= 0) {
         _useTarget = false;
         return;
@@ -346,7 +356,8 @@ void Window::EnsureSceneTarget() {
     _fboWidth = _drawableWidth;
     _fboHeight = _drawableHeight;
     _samples = samples;
-    if (first) Log::Info("render: " + std::to_string(samples) + "x MSAA target");
+    if (_loggedSamples != samples) Log::Info("render: " + std::to_string(samples) + "x MSAA target");
+    _loggedSamples = samples;
 }
 
 void Window::BeginFrame() {
@@ -361,7 +372,13 @@ void Window::BeginFrame() {
 void Window::EndFrame() {
     if (!hasGL() || !_frameOpen) return;
     _frameOpen = false;
-    if (_fbo == 0) return;
+    if (_fbo == 0) {
+        // An offscreen window's swap shows nothing and flushes nothing: frames drawn
+        // straight into its buffer would pile up in the driver (hundreds of MB within
+        // seconds at 1080x1920). Each frame is finished instead, as a resolve would.
+        if (_driver == "offscreen") glFinish();
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
     glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _fboWidth, _fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -25,8 +25,21 @@ struct WindowOptions {
     int height = 0;
     bool resizable = true;
     bool vsync = true;
-    int msaaSamples = 4;  // 0 = off; drawn through a multisampled target resolved at EndFrame
+    // Samples of the multisampled scene target resolved at EndFrame: 0 = off,
+    // AutoSamples = chosen by the drawable's size (SamplesFor), again on every resize.
+    int msaaSamples = AutoSamples;
+    static constexpr int AutoSamples = -1;
 };
+
+// The samples the game draws with at a drawable size: 4x up to 1.5 million pixels
+// (720x1280, 720x1560, 1080x1350), none above. A screen with more pixels than that
+// is a dense one (1080x1920 and up on a phone), where a stair step is two thirds
+// the size of one on a 720-pixel-wide screen and hard to see at arm's length, while
+// a 4x colour and depth target would cost eight times the frame (66 MB at 1080x1920;
+// a software driver that only has 4x allocates that for a request of 2x as well).
+constexpr int SamplesFor(int drawableWidth, int drawableHeight) {
+    return int64_t(drawableWidth) * int64_t(drawableHeight) <= 1'500'000 ? 4 : 0;
+}
 
 class Window {
 public:
@@ -113,6 +126,7 @@ private:
     int _drawableWidth = 0, _drawableHeight = 0;
     int _samples = 0;
     int _wantSamples = 0;
+    int _loggedSamples = -1;  // the sample count last written to the log
     bool _useTarget = false;  // MSAA through our own framebuffer
     uint32_t _fbo = 0, _colorRb = 0, _depthRb = 0;
     uint32_t _resolveFbo = 0, _resolveRb = 0;  // single-sample RGBA8 copy of the MSAA target
