@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/device/Localization.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -22,6 +23,12 @@ Text* Label(const char* name, GameObject* parent, const std::string& text, int s
     label->raycastTarget = false;
     label->effect = {TextEffect::Kind::Shadow, Color(0, 0, 0, 0.5f), 3};
     return label;
+}
+
+// A text of the player's language, or the English one when the table lacks it.
+std::string Said(const char* key, const char* english) {
+    const Localization& texts = Localization::Shared();
+    return texts.Has(key) ? texts.Get(key) : std::string(english);
 }
 
 std::string WholeSeconds(float seconds) { return std::to_string(int(std::ceil(std::max(0.0f, seconds)))); }
@@ -47,8 +54,8 @@ void HouseVideoPanel::Build() {
     overlay->rectTransform()->Stretch();
     GameObject* panel = overlay->gameObject();
 
-    Label("Title", panel, "House video", 56, {640, 80}, {0, 420});
-    Label("Hint", panel, "Watch to the end for your reward", 30, {640, 50}, {0, 350});
+    _title = Label("Title", panel, "", 56, {640, 80}, {0, 420});
+    _hint = Label("Hint", panel, "", 30, {640, 50}, {0, 350});
     _countdown = Label("Countdown", panel, "", 260, {400, 300}, {0, 40});
     _progress = UIFactory::CreateFillBar("Progress", panel, {520, 28}, Color(1, 1, 1, 0.18f),
                                          Color::Bytes(98, 193, 114), {0, -220});
@@ -68,6 +75,9 @@ void HouseVideoPanel::Build() {
 void HouseVideoPanel::ShowVideo(float seconds) {
     if (!_canvas) Build();
     _canvas->gameObject()->SetActive(true);
+    // The language may have changed since the last video.
+    if (Text* t = _title.Get()) t->SetText(Said("Text_house_video_title", "House video"));
+    if (Text* t = _hint.Get()) t->SetText(Said("Text_house_video_hint", "Watch to the end for your reward"));
     UpdateVideo(seconds, 0);
 }
 
@@ -81,6 +91,8 @@ void HouseVideoPanel::HideVideo() {
 }
 
 Canvas* HouseVideoPanel::canvas() const { return _canvas.Get(); }
+Text* HouseVideoPanel::title() const { return _title.Get(); }
+Text* HouseVideoPanel::hint() const { return _hint.Get(); }
 Text* HouseVideoPanel::countdown() const { return _countdown.Get(); }
 Slider* HouseVideoPanel::progressBar() const { return _progress.Get(); }
 Button* HouseVideoPanel::closeButton() const { return _close.Get(); }

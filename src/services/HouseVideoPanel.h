@@ -25,6 +25,8 @@ public:
 
     // The widgets (null until the first video).
     Canvas* canvas() const;
+    Text* title() const;
+    Text* hint() const;
     Text* countdown() const;
     Slider* progressBar() const;
     Button* closeButton() const;
@@ -37,6 +39,8 @@ private:
     void Build();
 
     Ref<Canvas> _canvas;
+    Ref<Text> _title;
+    Ref<Text> _hint;
     Ref<Text> _countdown;
     Ref<Slider> _progress;
     Ref<Button> _close;

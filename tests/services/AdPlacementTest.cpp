@@ -5,6 +5,7 @@
 
 #include "core/GameHooks.h"
 #include "platform/engine/Input.h"
+#include "platform/device/Localization.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
@@ -191,6 +192,32 @@ TEST_F(AdPlacementTest, ThePanelCountsDownAndATapOnItsCloseControlIsASkip) {
     EXPECT_EQ(skipped, 1);
     Input::Reset();
     Screen::SetSize(0, 0);
+}
+
+// The panel's title and hint are the player's language at every video, also
+// after a change of language between two videos.
+TEST_F(AdPlacementTest, ThePanelSpeaksThePlayersLanguage) {
+    Localization& texts = Localization::Shared();
+    StartServices();
+    Kit().headlessMode = HouseVideoMode::Play;
+    auto* panel = ads->gameObject()->GetComponent<HouseVideoPanel>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(texts.ChangeLanguage("en"));
+    const std::string englishTitle = texts.Get("Text_house_video_title");
+    const std::string englishHint = texts.Get("Text_house_video_hint");
+    for (const char* code : {"de", "ko"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(texts.ChangeLanguage(code));
+        ads->ShowRewardedAd("DoSpinLuckyWheel", [] {}, [] {});
+        ASSERT_TRUE(panel->visible());
+        EXPECT_EQ(panel->title()->text(), texts.Get("Text_house_video_title"));
+        EXPECT_EQ(panel->hint()->text(), texts.Get("Text_house_video_hint"));
+        EXPECT_NE(panel->title()->text(), englishTitle);
+        EXPECT_NE(panel->hint()->text(), englishHint);
+        Kit().CloseVideo();
+        Step();
+    }
+    texts.ChangeLanguage("en");
 }
 
 TEST_F(AdPlacementTest, TheSecondaryBridgeReportsItsPlacementsIntoTheFacade) {
