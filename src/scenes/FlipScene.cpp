@@ -155,9 +155,13 @@ void BuildHud(Canvas* canvas, FlipUI* ui) {
     Image* gem = UIFactory::CreateImage("GemIcon", gemBack->gameObject(), {44, 44}, Rgb(120, 220, 255), {-45, 0});
     gem->SetIcon(Icon::Diamond);
     hud->t_gems = Outlined(Label(gemBack->gameObject(), "0", 32, {80, 50}, {22, 0}));
-    Text* hintText = Outlined(Label(inGame, "", 28, {640, 50}, {0, 150}));
+    // The rooms are pale: the hint stands on a dark pill to stay readable over any of them.
+    Image* hintBack = UIFactory::CreateImage("HintBack", inGame, {660, 66}, Rgb(40, 30, 60, 185), {0, 150});
+    hintBack->SetRoundedRect(33);
+    hintBack->raycastTarget = false;
+    Anchor(hintBack, {0.5f, 0});
+    Text* hintText = Outlined(Label(hintBack->gameObject(), "", 28, {620, 50}, {0, 0}));
     hud->t_hint = hintText;
-    Anchor(hintText, {0.5f, 0});
     inGame->SetActive(false);
     ui->inGame = inGame;
 

@@ -4,6 +4,8 @@
 // stand on the card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "platform/render/Screen.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/FlipScene.h"
@@ -92,6 +95,66 @@ TEST(FlipLayoutTest, TheRewardAndTheDoubleButtonKeepClearOfTheirIcons) {
         Rect title = lc->t_btnTitle->gameObject()->GetComponent<RectTransform>()->canvasBounds();
         EXPECT_TRUE(Apart(mark, title)) << "the title's box starts at x " << title.x << ", the video mark ends at "
                                         << mark.x + mark.width;
+    }
+    Screen::SetSize(0, 0);
+    PlayerPrefs::Close();
+    DataFolder::SetOverride("");
+    Clock::Unfreeze();
+    fs::remove_all(dir);
+}
+
+// Relative luminance of a colour's channels (0..1, sRGB).
+double Luminance(Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+// The rooms are pale (cream walls, white rugs): the hint over them stands on a
+// backing that keeps its text readable even over white.
+TEST(FlipLayoutTest, TheHintInPlayIsReadableOverTheBrightestRoom) {
+    Log::SetQuiet(true);
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("meadow-fliphint-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    DataFolder::SetOverride(dir.string());
+    PlayerPrefs::Open(dir.string());
+    PlayerData::ResetToDefaults();
+    Clock::Freeze(1767268800000);
+    FlipGameData::DropInstance();
+    std::string error;
+    ASSERT_TRUE(Unit::LoadGame());
+    ASSERT_TRUE(GameTables::Load(error)) << error;
+    Screen::SetSize(720, 1280);
+    {
+        Engine engine;
+        Random::InitState(1);
+        engine.RegisterScene("FlipJump", BuildFlipScene);
+        engine.LoadScene("FlipJump");
+        engine.RunFrames(2);
+        FlipUI* ui = FlipUI::Instance();
+        ASSERT_TRUE(ui && ui->inGame);
+        ui->inGame->SetActive(true);
+        engine.RunFrames(1);
+        auto* hud = ui->inGame->GetComponent<InGame>();
+        ASSERT_TRUE(hud && hud->t_hint);
+        ASSERT_FALSE(hud->t_hint->text().empty());
+        Rect text = hud->t_hint->rectTransform()->canvasBounds();
+        // The nearest image behind the text that covers it.
+        const Image* back = nullptr;
+        for (Transform* t = hud->t_hint->transform()->parent(); t && !back; t = t->parent())
+            if (auto* img = t->gameObject()->GetComponent<Image>()) {
+                Rect r = img->rectTransform()->canvasBounds();
+                if (img->color.a > 0 && r.x <= text.x + 1 && r.y <= text.y + 1 &&
+                    r.x + r.width >= text.x + text.width - 1 && r.y + r.height >= text.y + text.height - 1)
+                    back = img;
+            }
+        ASSERT_NE(back, nullptr) << "the hint has no backing of its own";
+        // The backing composed over white, against the text's colour.
+        const Color b = back->color;
+        const Color over{b.r * b.a + (1 - b.a), b.g * b.a + (1 - b.a), b.b * b.a + (1 - b.a), 1};
+        const double lt = Luminance(hud->t_hint->color), lb = Luminance(over);
+        const double contrast = (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
+        EXPECT_GE(contrast, 4.5);
     }
     Screen::SetSize(0, 0);
     PlayerPrefs::Close();
