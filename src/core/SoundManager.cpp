@@ -46,7 +46,12 @@ void SoundManager::PlaySound(AudioEnums::SoundId soundId) {
     auto it = _SoundDictionary.find(int(soundId));
     if (it == _SoundDictionary.end() || it->second.empty() || !_SoundAudioSource) return;
     const auto& list = it->second;
-    _SoundAudioSource->PlayOneShot(list[size_t(Random::Range(0, int(list.size())))]);
+    // The id's clips still sounding (a clip registered twice counted once).
+    int sounding = 0;
+    for (auto c = list.begin(); c != list.end(); ++c)
+        if (std::find(list.begin(), c, *c) == c) sounding += _SoundAudioSource->PlayingOneShotsOf(*c);
+    const AudioClipPtr& drawn = list[size_t(Random::Range(0, int(list.size())))];
+    _SoundAudioSource->PlayOneShot(drawn, 1.0f / float(1 + sounding));
 }
 
 TweenHandle SoundManager::FadeVolume(AudioSource* source, float to, float seconds, bool realTime) {

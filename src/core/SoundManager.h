@@ -36,6 +36,9 @@ public:
     void RegisterMusic(const MusicProperties& p);
     void RemoveMusic(const MusicProperties& p);
 
+    // Plays one of the id's clips on top of what sounds. While n clips of the same id
+    // still sound, the new one plays at 1 / (n + 1) of the volume: a burst (coins
+    // arriving one after another) stays a cascade and keeps the mix off full scale.
     void PlaySound(AudioEnums::SoundId soundId);
     void PlayMusic(AudioEnums::MusicId musicId, bool IsLoop, bool IsReset);
     void StopMusic();

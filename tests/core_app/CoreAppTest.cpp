@@ -19,7 +19,9 @@
 #include "core/SoundManager.h"
 #include "core/StructBigNumber.h"
 #include "core/Unit.h"
+#include "audio/AudioTestSupport.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/SynthBank.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -258,6 +260,37 @@ TEST_F(CoreAppTest, SoundRegistrationsCountEachTimeAndEmptyIdsGo) {
     sound->RemoveSound({AudioEnums::SoundId::MergeCompleted, a});
     sound->RemoveSound({AudioEnums::SoundId::MergeCompleted, b});
     EXPECT_EQ(sound->_SoundDictionary.count(int(AudioEnums::SoundId::MergeCompleted)), 0u);
+}
+
+// Diamonds and coins flying into the counters each play their effect as they
+// arrive, a fifteenth of a second apart: a burst of one effect over the music
+// sounds as a cascade, not as a crackle of the mix held at full scale (before,
+// twelve diamonds held it there for over a thousand samples; a lone sample where
+// an attack meets a peak of the music is not heard).
+TEST_F(CoreAppTest, ABurstOfOneEffectOverTheMusicDoesNotClip) {
+    audiotest::DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    auto* sound = GameObject::Create("sound")->AddComponent<SoundManager>();
+    SynthBank& bank = SynthBank::Shared();
+    if (!bank.Built()) bank.Build();
+    for (const AudioClipPtr& clip : bank.Variants("Diamonds")) sound->RegisterSound({AudioEnums::SoundId::Diamonds, clip});
+    bank.WaitForMusic();
+    AudioSource music;
+    music.SetClip(bank.Music("Background"));
+    music.SetLoop(true);
+    music.Play();
+    Seconds(0.6f);  // the effects source's fade-in
+    for (int i = 0; i < 12; ++i) {
+        sound->PlaySound(AudioEnums::SoundId::Diamonds);
+        ASSERT_TRUE(disk.WaitForMore(0.2 / 3));
+    }
+    ASSERT_TRUE(audiotest::WaitFor([&] { return sound->_SoundAudioSource->PlayingOneShots() == 0; }, 5.0));
+    music.Stop();
+    const auto out = disk.Finish();
+    int full = 0;
+    for (int16_t v : out) full += std::abs(int(v)) >= 32767;
+    EXPECT_LT(full, 10) << "samples at full scale";
+    EXPECT_GT(audiotest::PeakOf(out, 0, int64_t(out.size()) - 1), 20000) << "the burst is heard";
 }
 
 TEST_F(CoreAppTest, MusicOfTheSameNameGoesOnUnlessReset) {

@@ -67,6 +67,12 @@ int AudioSource::PlayingOneShots() const {
     return int(_oneShots.size());
 }
 
+int AudioSource::PlayingOneShotsOf(const AudioClipPtr& clip) const {
+    Prune();
+    return int(std::count_if(_oneShots.begin(), _oneShots.end(),
+                             [&](const OneShot& o) { return clip && AudioSystem::ClipOf(o.voice) == clip; }));
+}
+
 void AudioSource::OnDisable() { Stop(); }
 
 bool AudioSource::CanPlay(const char* call) const {

@@ -40,8 +40,9 @@ public:
 
     // Plays a clip once on top of whatever sounds; volumeScale multiplies the source volume.
     void PlayOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
-    // One-shots of this source that are still sounding.
+    // One-shots of this source that are still sounding; of one clip only.
     int PlayingOneShots() const;
+    int PlayingOneShotsOf(const AudioClipPtr& clip) const;
 
     void OnDisable() override;
 
