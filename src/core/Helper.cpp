@@ -160,6 +160,10 @@ void Helper::AddValue(double& value, int& unit, double valueAdd, int unitAdd, do
 }
 
 void Helper::MinusValue(double value, int unit, double valueMinus, int unitMinus, double& valueOut, int& unitOut) {
+    // A minuend held with a large mantissa at a low unit (a fresh save's 20000
+    // coins at unit 0) is the same amount in normal form: compared there, a
+    // price of a higher unit is taken from it rather than wiping it.
+    if (unit < unitMinus && Finite(value)) NormaliseUpStrict(value, unit);
     if (unit < unitMinus) {
         Log::Info("[Minus] Error minus.");
         valueOut = 0.0;

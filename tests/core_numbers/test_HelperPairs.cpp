@@ -99,6 +99,9 @@ TEST(HelperMinusValue, TableOfDifferences) {
         {"5 units apart still subtracts", {1, 5}, {1, 0}, {999.999999999999, 4}, false},
         {"zero at a high unit ends at unit 0", {4, 3}, {4, 3}, {0, 0}, false},
         {"zero at a negative unit stays (bounded)", {0, -5}, {0, -7}, {0, -5}, false},
+        // A fresh save's 20000 coins sit at unit 0: a price of 2 K is taken from them, not all of them.
+        {"an unnormalised balance pays a price of a higher unit", {20000, 0}, {2, 1}, {18, 1}, false},
+        {"an unnormalised balance below the price", {1500, 0}, {2, 1}, {0, 0}, false},
     };
     for (const MinusCase& c : cases) {
         SCOPED_TRACE(c.name);
