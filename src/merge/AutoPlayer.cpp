@@ -9,10 +9,12 @@
 
 #include "core/ApplicationManager.h"
 #include "core/GameConfig.h"
+#include "core/GameHooks.h"
 #include "core/GameTables.h"
 #include "core/Helper.h"
 #include "core/PlayerData.h"
 #include "merge/AnimalBehavior.h"
+#include "merge/BaseAnimalComponent.h"
 #include "merge/ChallengeTrips.h"
 #include "merge/DiamondManager.h"
 #include "merge/EarningManager.h"
@@ -55,6 +57,17 @@ constexpr double AbilityPaybackSeconds = 180;
 constexpr double AbilityCheckEverySeconds = 20;
 constexpr double CoinsPerCoca = 10000;
 constexpr double VisitEverySeconds = 150;
+// The player is idle once it has merged and bought nothing for this long.
+constexpr double IdleSeconds = 4;
+// After a new highest level the player has a break of this long: a challenge
+// trip is taken then.
+constexpr double BreakSeconds = 40;
+// At the end of a visit an open panel is given this long to be finished and closed.
+constexpr double LeaveGraceSeconds = 30;
+// The speed-up's time left is looked at every SpeedUpLookMin..Max seconds and
+// topped up when less than SpeedUpTopUpBelow seconds are left.
+constexpr double SpeedUpLookMin = 20, SpeedUpLookMax = 40;
+constexpr int SpeedUpTopUpBelow = 45;
 // A pair whose drag did not merge is left alone for this long (game seconds).
 constexpr double ShunMin = 20, ShunMax = 45;
 // An offer turned down is not weighed again for this long.
@@ -266,16 +279,27 @@ void AutoPlayer::NoteLevels(double now) {
     // A level skipped over (an animal of two levels up from a gift) is reached at the same moment.
     while (_highest < PlayerData::LastLevelUnlocked) {
         ++_highest;
+        _lastLevelUpAt = now;
         _levelTimes.push_back(now);
     }
+}
+
+bool AutoPlayer::WillWatchWanted() {
+    AutoPlayer* p = current;
+    if (!p || p->_finished || p->_awayUntil >= 0 || !RewardedAds::IsReady() || !Idle()) return false;
+    ++p->videosWatched;
+    AdKit* kit = AdKit::Get();
+    p->_videoQuietUntil = Time::timeAsDouble() + (kit ? kit->houseVideo().seconds : 30.0) + p->Between(60, 180);
+    return true;
 }
 
 bool AutoPlayer::WillWatch(const std::string& offer, bool sought) {
     AutoPlayer* p = current;
     if (!p || p->_finished || p->_awayUntil >= 0 || !RewardedAds::IsReady()) return false;
     const double now = Time::timeAsDouble();
-    // One video is enough for a while, whatever is offered meanwhile.
-    if (!sought && now < p->_videoQuietUntil) return false;
+    // One video is enough for a while, whatever is offered meanwhile; and one
+    // not sought waits until the player has nothing else to do.
+    if (!sought && (now < p->_videoQuietUntil || !Idle())) return false;
     auto quiet = p->_offerQuietUntil.find(offer);
     if (quiet != p->_offerQuietUntil.end() && now < quiet->second) return false;
     if (p->Uniform() < p->traits.videoShare) {
@@ -287,6 +311,22 @@ bool AutoPlayer::WillWatch(const std::string& offer, bool sought) {
     ++p->videosDeclined;
     p->_offerQuietUntil[offer] = now + OfferQuietSeconds;
     return false;
+}
+
+bool AutoPlayer::Idle() {
+    AutoPlayer* p = current;
+    if (!p) return true;
+    const double now = Time::timeAsDouble();
+    if (now < p->_lastWorkAt + IdleSeconds) return false;
+    // The next purchase is further off than a video lasts: the field earns it meanwhile.
+    AdKit* kit = AdKit::Get();
+    return p->_waitEndsAt - now >= (kit ? kit->houseVideo().seconds : 30.0);
+}
+
+bool AutoPlayer::AtBreak() {
+    AutoPlayer* p = current;
+    if (!p) return true;
+    return Time::timeAsDouble() < p->_lastLevelUpAt + BreakSeconds;
 }
 
 bool AutoPlayer::VideoPlaying() {
@@ -357,10 +397,16 @@ bool AutoPlayer::Away(double now) {
         return true;
     }
     if (now < _sessionEnds) return false;
-    // A panel the player opened is closed before leaving; one the game opened stays.
-    if (ApplicationManager* app = ApplicationManager::Instance(); app && app->CurrentDialog()) {
+    // An open panel is finished the way the player plays it (a spinning wheel
+    // pays out first) and closed before leaving; one that will not close is
+    // left open after a while, as a person puts the phone away.
+    if (ApplicationManager* app = ApplicationManager::Instance();
+        app && app->CurrentDialog() && now < _sessionEnds + LeaveGraceSeconds) {
         if (now >= _nextAction) {
-            app->CurrentDialog()->DisableHud();
+            bool handled = false;
+            for (auto& step : panelSteps)
+                if (!handled && step && step(now)) handled = true;
+            if (!handled && !HandlePanels(now)) app->CurrentDialog()->DisableHud();
             _nextAction = now + Reaction();
         }
         return true;
@@ -408,13 +454,21 @@ bool AutoPlayer::Decide(double now) {
         if (TryBuyAbility()) return true;
     }
 
-    // A visit to the speed-up panel and the diamond shop now and then.
-    if (now >= _nextVisit) {
-        _nextVisit = now + VisitEverySeconds;
-        if (SpeedUpManager* speedUp = SpeedUpManager::Instance(); speedUp && !speedUp->IsEnableSpeedUp()) {
+    // The speed-up is kept running: a look at its time now and then, and more
+    // added (diamonds, else a video) before it runs out.
+    TutorialManager* tutorial = TutorialManager::Instance();
+    if (now >= _nextSpeedUpLook && !(tutorial && tutorial->IsRunning())) {
+        _nextSpeedUpLook = now + Between(SpeedUpLookMin, SpeedUpLookMax);
+        SpeedUpManager* speedUp = SpeedUpManager::Instance();
+        if (speedUp && PlayerData::TotalTimeSpeedUp < SpeedUpTopUpBelow &&
+            (PlayerData::Diamonds >= GameConfig::_DiamondBuySpeedUp || RewardedAds::IsReady())) {
             speedUp->EnableHud();
             return true;
         }
+    }
+    // A visit to the diamond shop now and then.
+    if (now >= _nextVisit) {
+        _nextVisit = now + VisitEverySeconds;
         DiamondManager* shop = DiamondManager::Instance();
         if (shop && shop->IsFreeEntryReady() && WillWatch("FreeDiamonds")) {
             shop->EnableHud();
@@ -422,15 +476,10 @@ bool AutoPlayer::Decide(double now) {
         }
     }
 
-    if (game->IsFreeIndexGrid() && !game->_ShowBuyCarAd &&
-        !Helper::IsSmaller(PlayerData::Coins, PlayerData::CoinUnit, game->_ShowBuyCarPrices,
-                           game->_ShowBuyCarPriceUnit)) {
-        int before = PointManager::Instance()->AnimalCount();
-        game->MainBuyCar();
-        if (PointManager::Instance()->AnimalCount() > before) {
-            ++purchases;
-            return true;
-        }
+    // The highest pair first: a merge frees a place and may make a new level.
+    if (TryMerge(now) || TryBuy(now) || (!game->IsFreeIndexGrid() && TryTrash(now))) {
+        _lastWorkAt = now;
+        return true;
     }
     // The free animal of the touch box takes a place the shop's better animal did not.
     TouchBox* box = TouchBox::Instance();
@@ -439,8 +488,6 @@ bool AutoPlayer::Decide(double now) {
         if (!box->IsRewardReady()) ++touchBoxRewards;
         return true;
     }
-    if (TryMerge(now)) return true;
-    if (!game->IsFreeIndexGrid() && TryTrash(now)) return true;
     // Nothing better to do: a tap on the touch box fills it.
     if (box && box->_IsReady && !box->IsRewardReady()) {
         box->GetReward();
@@ -553,7 +600,7 @@ bool AutoPlayer::HandlePanels(double now) {
         return true;
     }
     if (SpeedUpManager* speedUp = SpeedUpManager::Instance(); speedUp && speedUp->IsOpen()) {
-        if (!speedUp->IsEnableSpeedUp()) {
+        if (PlayerData::TotalTimeSpeedUp < SpeedUpTopUpBelow) {
             if (PlayerData::Diamonds >= GameConfig::_DiamondBuySpeedUp) speedUp->BuySpeedUpDiamonds();
             else if (WillWatch("FreeSpeedUp")) speedUp->FreeSpeedUp();
         }
@@ -702,6 +749,56 @@ bool AutoPlayer::TryMerge(double now) {
     return false;
 }
 
+bool AutoPlayer::TryBuy(double now) {
+    GameManager* game = GameManager::Instance();
+    PointManager* points = PointManager::Instance();
+    if (!game->IsFreeIndexGrid() || game->_ShowBuyCarAd) return false;
+    // The best animal sold now; the button shows it or, after a purchase that
+    // left less than its price, a lesser one the balance covered then.
+    const ItemNodeData* top = GameManager::Items().GetDataItemWithLevel(PlayerData::LastLevelUnlocked);
+    const int best = top ? std::clamp(top->ShowLevel, 1, std::max(1, PlayerData::LastLevelUnlocked)) : 1;
+    const int before = points->AnimalCount();
+    const int level = PlayerData::ShowCarLv;
+    if (level >= best) {
+        if (Helper::IsSmaller(PlayerData::Coins, PlayerData::CoinUnit, game->_ShowBuyCarPrices,
+                              game->_ShowBuyCarPriceUnit)) {
+            NoteWait(Plain(game->_ShowBuyCarPrices, game->_ShowBuyCarPriceUnit), now);
+            return false;
+        }
+        game->MainBuyCar();
+    } else {
+        // A lesser animal would only crowd the field: the best one comes from
+        // the shop once the balance covers it.
+        const ItemNodeData* item = GameManager::Items().GetDataItemWithLevel(best);
+        if (!item || !MergeHooks::openShop || !MergeHooks::buyAnimal) return false;
+        const float discount = std::clamp(GameHooks::EquipmentPercent("discount_buy"), 0.0f, 0.95f);
+        double price = 0;
+        int unit = 0;
+        GameManager::QuickBuyPrice(*item, item->PricesCoefficient, discount,
+                                   PlayerData::GetNumberBuyItemProfitCoefficient(best), price, unit);
+        if (Helper::IsSmaller(PlayerData::Coins, PlayerData::CoinUnit, price, unit)) {
+            NoteWait(Plain(price, unit), now);
+            return false;
+        }
+        MergeHooks::openShop();
+        MergeHooks::buyAnimal(best);
+    }
+    if (points->AnimalCount() <= before) return false;
+    ++purchases;
+    return true;
+}
+
+void AutoPlayer::NoteWait(double price, double now) {
+    // The coins a second the field makes: half the HUD's rate (an animal pays
+    // every second cycle), faster while the speed-up runs.
+    const EarningManager* earning = EarningManager::Instance();
+    double rate = earning ? 0.5 * Plain(earning->RealProfitPerSec(), earning->RealProfitUnit()) : 0.0;
+    if (SpeedUpManager* speedUp = SpeedUpManager::Instance(); speedUp && speedUp->IsEnableSpeedUp())
+        rate *= BaseAnimalComponent::SpeedUpSpeed;
+    const double missing = price - Plain(PlayerData::Coins, PlayerData::CoinUnit);
+    _waitEndsAt = rate > 0 ? now + std::max(0.0, missing) / rate : now + 3600;
+}
+
 bool AutoPlayer::TryTrash(double now) {
     PointManager* points = PointManager::Instance();
     AnimalBehavior* lowest = nullptr;
@@ -750,7 +847,7 @@ bool AutoPlayer::TryBuyAbility() {
         bool bought = false;
         switch (next->CurrencyId) {
             case CurrencyEnums::CurrencyId::Ads:
-                if (!WillWatch("EquipmentAbility")) break;
+                if (!WillWatchWanted()) break;
                 MergeHooks::openShop();
                 MergeHooks::buyAbility(index);
                 bought = true;

@@ -9,11 +9,15 @@
 // watches only some of the rewarded videos offered (a seeded share, each
 // playing its whole length in game time), and comes and goes as its profile
 // says: engaged plays on, casual closes the game for hours between visits of a
-// few minutes, idle leaves it open and looks in now and then. It buys from the
-// quick-buy button, taps the touch box, clears a full field through the trash,
-// answers the offline, speed-up and super-merge panels, buys ability levels
-// that pay back within a few minutes and uses the diamond shop's free entry. A
-// run with one seed repeats exactly. Every game minute it prints
+// few minutes, idle leaves it open and looks in now and then. It merges the
+// highest pair first, buys the best animal sold (from the quick-buy button, or
+// from the shop when the button offers a lesser one), taps the touch box,
+// clears a full field through the trash, keeps the speed-up running, answers
+// the offline and super-merge panels, buys ability levels that pay back within
+// a few minutes and uses the diamond shop's free entry. It takes a video only
+// when it has nothing else to do for longer than the video lasts (the field
+// earns meanwhile) and a challenge trip at a break after a new highest level.
+// A run with one seed repeats exactly. Every game minute it prints
 //   t=<game seconds> coins=<amount> profit=<amount>/s level=<n> highest=<n> animals=<n>
 // and when the time is up a last line
 //   levels=<t2>,<t3>,...
@@ -81,12 +85,24 @@ public:
     bool IsFinished() const { return _finished; }
 
     // Whether the playing player takes a video offered now at `offer` (a
-    // seeded draw against its share; an offer turned down is not weighed again
-    // for a while, and after a video watched the next waits a few minutes
-    // unless `sought`: a video the player went looking for, such as the
-    // day's spins of the wheel). False with no player, while it is away, or
-    // when no video is ready.
+    // seeded draw against its share, only while it is Idle; an offer turned
+    // down is not weighed again for a while, and after a video watched the
+    // next waits a few minutes; `sought`, a video the player went looking for
+    // such as the day's spins of the wheel, skips the waits). False with no
+    // player, while it is away, or when no video is ready.
     static bool WillWatch(const std::string& offer, bool sought = false);
+    // A video the player wants for what it gives (an ability level sold for a
+    // video): taken at the first moment it has nothing else to do.
+    static bool WillWatchWanted();
+    // Whether the player is at a natural break of its play (a little while
+    // after a new highest level), when it takes a challenge trip. True with no
+    // player.
+    static bool AtBreak();
+    // Whether the player has had nothing to do for a few seconds (no pair to
+    // merge, nothing to buy) and its next purchase is further off than a video
+    // lasts: then a video costs it nothing while the field earns on. True with
+    // no player.
+    static bool Idle();
     // Whether a rewarded video is on the screen now (the player waits for it).
     static bool VideoPlaying();
 
@@ -145,6 +161,10 @@ private:
     void ContinueDrag(double now);
     bool StartDrag(AnimalBehavior* animal, GameObject* target, Vector2 press, double now);
     bool TryMerge(double now);
+    // Buys the best animal sold now, from the quick-buy button or the shop.
+    bool TryBuy(double now);
+    // Notes when the balance will cover `price` at the field's present rate.
+    void NoteWait(double price, double now);
     bool TryTrash(double now);
     Vector2 ScreenOf(Vector3 world) const;
     bool Shunned(const GameObject* animal, double now) const;
@@ -161,6 +181,8 @@ private:
     DragPlan _drag;
     double _nextSummary = 60;
     double _nextVisit = 45;
+    double _nextSpeedUpLook = 0;
+    double _lastLevelUpAt = 0, _lastWorkAt = -1e9, _waitEndsAt = 0;
     // The first look at the abilities comes after the first minute of merging.
     double _nextAbilityCheck = 60;
     double _superMergeAskedAt = -1;

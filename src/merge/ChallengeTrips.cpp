@@ -87,7 +87,8 @@ bool ChallengeTrips::Step(double now) {
     bool buttonShows = hud && hud->ChallengeBtn && hud->ChallengeBtn->activeInHierarchy() && hud->_IsInteractReady;
     bool busy = (app && app->CurrentDialog()) || game->IsSuperMergeOpen() || game->IsBeginDrag() ||
                 (tutorial && tutorial->IsRunning());
-    if (!buttonShows || busy) return false;
+    // A trip is taken at a natural break: a little while after a new highest level.
+    if (!buttonShows || busy || !AutoPlayer::AtBreak()) return false;
     schedule.nextLook = now + LookEverySeconds;
     if (Draw() >= GoChance) return false;
 

@@ -45,6 +45,8 @@ struct MergeHooks {
     // of an equipment record index (true when bought), exchanges coins for a
     // whole amount of the exchange currency (true when exchanged).
     static inline std::function<bool(int recordIndex)> buyAbility;
+    // Buys an animal of the level from the shop for its price (true when placed and paid).
+    static inline std::function<bool(int level)> buyAnimal;
     static inline std::function<bool(int amount)> exchangeCoca;
     // The extra endless-run offer, opened when the day's runs are used up (false when absent).
     static inline std::function<bool()> openAddEndless;
@@ -79,6 +81,7 @@ struct MergeHooks {
         openSettings = nullptr;
         openRatePrompt = nullptr;
         buyAbility = nullptr;
+        buyAnimal = nullptr;
         exchangeCoca = nullptr;
         showInterstitial = nullptr;
         openAddEndless = nullptr;

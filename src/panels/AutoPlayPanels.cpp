@@ -44,7 +44,8 @@ std::vector<std::function<bool(double)>> AutoPlayPanels::Steps() {
             wheel->DisableWheelLuckyManager();
             return true;
         }
-        if (now >= *nextWheel && !DialogOpen()) {
+        // Looked at when the player has nothing else to do.
+        if (now >= *nextWheel && !DialogOpen() && AutoPlayer::Idle()) {
             *nextWheel = now + WheelEverySeconds;
             wheel->RefreshTime();
             // Opened only by a player who means to spin (for a video).
@@ -57,19 +58,25 @@ std::vector<std::function<bool(double)>> AutoPlayPanels::Steps() {
         return false;
     });
     // The bonus.
-    steps.push_back([](double now) {
+    auto tapped = std::make_shared<bool>(false);
+    steps.push_back([tapped](double now) {
         BonusManager* bonus = BonusManager::Instance();
         if (!bonus || now < FirstVideoSeconds) return false;
         if (bonus->IsEnable) {
+            // Opened by the player's tap, or by the game on its own: then it is
+            // weighed like any other offer.
+            const bool wanted = *tapped || AutoPlayer::WillWatch("BonusWatchAdsForReward");
+            *tapped = false;
             GameManager* game = GameManager::Instance();
             bool placeable = bonus->_BonusId != BonusEnums::BonusId::RandomBox || (game && game->IsFreeIndexGrid());
-            if (placeable && RewardedAds::IsReady()) bonus->WatchAdsForReward();
+            if (wanted && placeable && RewardedAds::IsReady()) bonus->WatchAdsForReward();
             if (bonus->IsEnable) bonus->DisableBonusManager();
             return true;
         }
         // The bonus is tapped only by a player who will watch its video.
         if (bonus->IsEnableBonusReward && bonus->IsReady && !DialogOpen() &&
             AutoPlayer::WillWatch("BonusWatchAdsForReward")) {
+            *tapped = true;
             bonus->EnableBonusManager();
             return true;
         }

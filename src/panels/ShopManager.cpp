@@ -66,12 +66,17 @@ void ShopManager::OnSingletonAwake() {
         ShopManager* shop = Instance();
         return shop && shop->BuyOther(index);
     };
+    MergeHooks::buyAnimal = [](int level) {
+        ShopManager* shop = Instance();
+        return shop && shop->BuyItem(level);
+    };
 }
 
 void ShopManager::OnSingletonDestroy() {
     MergeHooks::refreshShop = nullptr;
     MergeHooks::openShop = nullptr;
     MergeHooks::buyAbility = nullptr;
+    MergeHooks::buyAnimal = nullptr;
 }
 
 const ItemShopDetail& ShopManager::Details() const {

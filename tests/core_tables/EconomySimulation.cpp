@@ -75,7 +75,7 @@ private:
 
     void Add(int level) {
         const ItemNodeData& d = Item(level);
-        _animals.push_back({level, _time + kRampDelay + d.PerCircleTime});
+        _animals.push_back({level, _time + kRampDelay + d.PerCircleTime / _settings.speedUp});
     }
 
     // Every animal pays on its first, third, fifth ... step.
@@ -92,7 +92,7 @@ private:
                     ++unit;
                 }
                 Helper::AddValue(_coins, _coinUnit, value, unit);
-                a.nextPay += 2.0 * d.PerCircleTime;
+                a.nextPay += 2.0 * d.PerCircleTime / _settings.speedUp;
             }
         }
         _time = end;

@@ -24,6 +24,7 @@ public:
         double tickSeconds = 0.25;   // waiting step when nothing can be done
         double horizonSeconds = 3600;
         double percentPlus = 2.0;    // earning bonus with no equipment bought
+        double speedUp = 1.0;        // the rate of every payout cycle (4.5 while the speed-up runs)
         // Ability levels on sale (none when null): the player buys the next level of an
         // ability when its price, exchanged at 10000 coins a unit, comes back in extra
         // income within abilityPayback seconds; levels for a video are taken at once

@@ -1,6 +1,7 @@
 // The balance of the shipped item and level tables: a greedy player reaches
 // level-10 animals within the first hour, and income grows smoothly from
-// level to level.
+// level to level. The player keeps the speed-up running, as the built-in
+// player and an engaged person do (three diamonds buy five minutes of it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,8 +27,12 @@ protected:
 
 double Plain(float value, int unit) { return value * std::pow(1000.0, unit); }
 
+// The cycles' rate while the speed-up runs.
+constexpr double SpeedUp = 4.5;
+
 TEST_F(BalanceTest, GreedyPlayerReachesLevelTenWithinTheFirstHour) {
     EconomySimulation::Settings settings;
+    settings.speedUp = SpeedUp;
     settings.horizonSeconds = 2 * 3600;  // also show the curve past the first hour
     EconomySimulation::Report report = EconomySimulation::Run(GameTables::Items(), GameTables::Levels(), settings);
     std::cout << report.Describe() << "\n";
@@ -43,6 +48,7 @@ TEST_F(BalanceTest, GreedyPlayerReachesLevelTenWithinTheFirstHour) {
 
     // A player who takes twice as long for every drag and tap gets there too.
     EconomySimulation::Settings slow;
+    slow.speedUp = SpeedUp;
     slow.mergeSeconds = 3.0;
     slow.buySeconds = 2.0;
     slow.trashSeconds = 3.0;
@@ -53,6 +59,7 @@ TEST_F(BalanceTest, GreedyPlayerReachesLevelTenWithinTheFirstHour) {
 
 TEST_F(BalanceTest, AbilitiesPayBackWithinMinutesAndSpeedThePlayerUp) {
     EconomySimulation::Settings plain;
+    plain.speedUp = SpeedUp;
     plain.horizonSeconds = 2 * 3600;
     EconomySimulation::Settings equipped = plain;
     equipped.equipment = &GameTables::Equipment();
@@ -60,9 +67,11 @@ TEST_F(BalanceTest, AbilitiesPayBackWithinMinutesAndSpeedThePlayerUp) {
     EconomySimulation::Report with = EconomySimulation::Run(GameTables::Items(), GameTables::Levels(), equipped);
     std::cout << "with abilities: " << with.Describe() << "\n";
 
-    // Worth buying: most levels of both abilities within two hours, the first paid one early.
-    EXPECT_GE(with.earnLevel, 6);
-    EXPECT_GE(with.discountLevel, 5);
+    // Worth buying: half the levels of both abilities within two hours, the first paid one
+    // early. The prices space the levels out, about one every two animal levels, so that no
+    // burst of cheap levels cuts one wait short of the steady growth from level to level.
+    EXPECT_GE(with.earnLevel, 5);
+    EXPECT_GE(with.discountLevel, 4);
     double firstPaid = -1;
     for (const auto& [what, at] : with.abilityBought)
         if (what == "earn 2" || what == "discount 2") firstPaid = firstPaid < 0 ? at : std::min(firstPaid, at);

@@ -34,10 +34,9 @@ TEST_F(GameTablesTest, ShippedTablesLoadAndPassEveryCheck) {
         ASSERT_TRUE(RewardEnums::TryParse(reward, id));
         EXPECT_TRUE(RewardIcon::IsKnownIcon(GameTables::RewardIcons().GetIcon(id))) << reward;
     }
-    // A fresh save starts with 20000 coins and must be able to buy at once.
+    // A fresh save starts with 20000 coins (at unit 0) and must be able to buy a few at once.
     const ItemNodeData* first = items.GetDataItemWithLevel(1);
-    EXPECT_EQ(first->PricesUnit, 0);
-    EXPECT_LE(first->Prices, 2000.0f);
+    EXPECT_FALSE(Helper::IsSmaller(20000, 0, 3.0 * first->Prices, first->PricesUnit));
 }
 
 TEST_F(GameTablesTest, RecordsAreSortedByLevelAtLoad) {

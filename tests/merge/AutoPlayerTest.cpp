@@ -8,7 +8,9 @@
 #include <regex>
 #include <sstream>
 
+#include "core/ApplicationManager.h"
 #include "core/DateTime.h"
+#include "core/IDialog.h"
 #include "core/PlayerData.h"
 #include "merge/AnimalBehavior.h"
 #include "merge/AutoPlayer.h"
@@ -199,6 +201,42 @@ TEST_F(AutoPlayerTest, TheCalendarCrossesMidnightWithGameTime) {
     // It played on after every return.
     EXPECT_GT(player->merges, 5);
     EXPECT_EQ(lines.size(), 16u);
+}
+
+// A panel that will not close (a wheel still turning) when a visit ends does
+// not keep a casual player in the game for good: it leaves after a while.
+class StuckPanel : public Component, public IDialog {
+public:
+    void DisableHud() override {}
+    void EnableHud() override {}
+    Component* DialogComponent() override { return this; }
+};
+
+TEST_F(AutoPlayerTest, APanelThatStaysOpenDoesNotHoldTheVisitForGood) {
+    ResetEngine();
+    PlayerPrefs::DeleteAll();
+    PlayerData::ResetToDefaults();
+    PlayerData::Load();
+    BuildWorld();
+    game->_ItemNodeGroupData = nullptr;
+    game->_LevelData = nullptr;
+    FitCameraToField();
+    AutoPlayer::startProfile = AutoPlayProfile::Casual;
+    AutoPlayer* player = AutoPlayer::Attach(600);
+    AutoPlayer::startProfile = AutoPlayProfile::Engaged;
+    player->traits.sessionMin = player->traits.sessionMax = 120;
+    player->traits.awayMin = player->traits.awayMax = 60;
+    player->traits.closesGame = false;  // the game stays open: the panel too
+    player->output = [](const std::string&) {};
+    Frames(1);
+    const double start = Time::timeAsDouble();
+    while (Time::timeAsDouble() - start < 110) Frames(1);
+    GameObject* holder = GameObject::Create("StuckPanel");
+    StuckPanel* panel = holder->AddComponent<StuckPanel>();
+    ApplicationManager::Instance()->SetDialog(panel);
+    for (int i = 0; i < 2000 && !player->IsFinished(); ++i) Frames(1);
+    ASSERT_TRUE(player->IsFinished());
+    EXPECT_GE(player->visits, 2);
 }
 
 TEST_F(AutoPlayerTest, TheSameSeedPlaysTheSameGame) {
