@@ -7,6 +7,7 @@
 #include "core/PlayerData.h"
 #include "core/SoundManager.h"
 #include "jump/BlockBuilder.h"
+#include "jump/ChatManager.h"
 #include "jump/CubeLogic.h"
 #include "jump/CubeTrigger.h"
 #include "jump/FailedManager.h"
@@ -113,8 +114,11 @@ void BlockManager::CreateRole() {
     role->SetLayerRecursively(Global::layer_player);
     if (auto* jump = role->GetComponent<Jump>()) jump->SetGlow(true);
     mRole = role;
-    if (PlayerData::Read<int>(std::string(Global::Key_TutorialIndex1), 0) == 0)
+    // A first visit: the coach's tutorial line, once the start panel is closed.
+    if (PlayerData::Read<int>(std::string(Global::Key_TutorialIndex1), 0) == 0) {
         PlayerData::Save<int>(std::string(Global::Key_TutorialIndex1), 1);
+        if (ChatManager* chat = ChatManager::Instance()) chat->BeginTutorial1WhenFree();
+    }
 }
 
 Jump* BlockManager::PlayerJump() const {

@@ -223,6 +223,20 @@ void ChatManager::ChangePos() {
     if (Text* d = t_des.Get()) d->rectTransform()->SetAnchoredPosition(mirrored ? t_desMirrorPos : t_desOrigPos);
 }
 
+void ChatManager::BeginTutorial1WhenFree() {
+    // The endless run has no list: nothing to wait for.
+    _tutorialWaiting = curChatList != nullptr;
+}
+
+void ChatManager::Update() {
+    if (!_tutorialWaiting) return;
+    if (VictoryManager* v = VictoryManager::Instance(); v && v->IsEnable()) return;
+    if (FailedManager* f = FailedManager::Instance(); f && f->IsEnable()) return;
+    if (ApplicationManager* app = ApplicationManager::Instance(); app && app->CurrentDialog()) return;
+    _tutorialWaiting = false;
+    BeginTutorial1();
+}
+
 void ChatManager::BeginTutorial1() {
     if (!curChatList || curChatList->tutorialChat.empty() || curChatList->tutorialChat[0].chatSteps.empty()) {
         Log::Warning("[ChatManager] no tutorial chat to play");

@@ -6,7 +6,8 @@
 // plays step by step on the continue control, is remembered as finished
 // ("PoltIndex" counts the finished plot chats and only grows), and the
 // victory dialog follows its last step. A one-off tutorial chat plays one
-// line on its own and closes. Only the stages variant chooses a chat list,
+// line on its own and closes; it greets a player's first visit once the start
+// panel is closed. Only the stages variant chooses a chat list,
 // so nothing plays in the endless run.
 //
 // Times are seconds of game time: a plot step fades in over 1 s and types
@@ -67,6 +68,11 @@ public:
     void EnableChat();
     void DisableChat();
     void BeginTutorial1();
+    // Plays the tutorial line as soon as no dialog is in the way (on a first
+    // visit the start panel holds the screen until the player taps it away).
+    void BeginTutorial1WhenFree();
+    bool IsTutorialWaiting() const { return _tutorialWaiting; }
+    void Update() override;
     // The continue control.
     void Next();
     void FadeInChat();
@@ -96,6 +102,7 @@ private:
     std::map<std::string, Ref<GameObject>> _portraits;
     TweenHandle _show;
     bool _busy = false;
+    bool _tutorialWaiting = false;
 };
 
 }  // namespace meadow

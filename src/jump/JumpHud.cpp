@@ -2,6 +2,7 @@
 
 #include "core/ApplicationLanguage.h"
 #include "jump/BlockManager.h"
+#include "jump/ChatManager.h"
 #include "jump/FailedManager.h"
 #include "jump/FreezeJump.h"
 #include "jump/Jump.h"
@@ -70,6 +71,8 @@ public:
         // A gentle pulse: the hint stays readable over the light ground at every moment of it.
         if (group) group->alpha = hopped ? std::max(0.0f, group->alpha - Time::deltaTime() * 2) : 0.92f + 0.08f * std::sin(t * 4);
         if (jump && jump->IsCharging() && group) group->alpha = 0.35f;
+        // The coach's line says the same and covers the hint's place.
+        if (ChatManager* chat = ChatManager::Instance(); chat && chat->IsShown() && group) group->alpha = 0;
         if (hopped && group && group->alpha <= 0) h->SetActive(false);
     }
 };

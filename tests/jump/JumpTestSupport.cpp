@@ -28,6 +28,8 @@ void JumpTest::SetUp() {
     std::string error;
     ASSERT_TRUE(GameTables::Load(error)) << error;
     PlayerData::Load();
+    // A player who has had the first visit's tutorial line, unless a test says not.
+    PlayerData::Save<int>(std::string(Global::Key_TutorialIndex1), 1);
     Random::InitState(4242);
     Input::Reset();
     JumpHooks::Reset();

@@ -1,8 +1,9 @@
 #pragma once
-// Support for the jump scene tests: a fresh save, the game's tables, a fixed
-// seed, and the real "JumpJump" scene in an engine of the test's own, stepped
-// frame by frame; presses are injected like a finger and last exactly as long
-// as asked. The meadow is an empty scene here.
+// Support for the jump scene tests: a fresh save (its first visit's tutorial
+// line already had), the game's tables, a fixed seed, and the real "JumpJump"
+// scene in an engine of the test's own, stepped frame by frame; presses are
+// injected like a finger and last exactly as long as asked. The meadow is an
+// empty scene here.
 #include <gtest/gtest.h>
 
 #include <functional>

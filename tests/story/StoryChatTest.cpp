@@ -262,6 +262,38 @@ TEST_F(StoryChatTest, TheTutorialLineTypesItselfOutAndCloses) {
     EXPECT_FALSE(app->IsDialogEnable);
 }
 
+// A player's first visit: the coach greets once the start panel is tapped
+// away (never over it), and the next visits start without the greeting.
+TEST_F(StoryChatTest, TheFirstVisitGreetsWithTheTutorialLineOnceTheStartPanelCloses) {
+    PlayerData::Save<int>("Key_TutorialIndex1", 0);
+    PlayerData::Save<int>("JumpMode", 1);
+    engine->LoadScene("JumpJump");
+    Run(1.0f);
+    ChatManager* c = chat();
+    ASSERT_NE(c, nullptr);
+    BeginStartManager* panel = BeginStartManager::Instance();
+    ASSERT_TRUE(panel && panel->IsEnable());
+    EXPECT_EQ(PlayerData::Read<int>("Key_TutorialIndex1", 0), 1);
+    EXPECT_FALSE(c->IsShown()) << "not over the start panel";
+    EXPECT_TRUE(c->IsTutorialWaiting());
+    panel->DisableHud();
+    Run(0.1f);
+    ASSERT_TRUE(c->IsShown());
+    EXPECT_FALSE(c->IsContinueShown());
+    EXPECT_EQ(c->t_name->text(), c->chatListEN.tutorialChat[0].chatSteps[0].r_info.s_name);
+    ASSERT_TRUE(RunUntil([&] { return !c->IsShown(); }, 8));
+    EXPECT_FALSE(ApplicationManager::Instance()->IsJump);
+
+    // The next visit.
+    engine->LoadScene("JumpJump");
+    Run(1.0f);
+    ASSERT_NE(BeginStartManager::Instance(), nullptr);
+    BeginStartManager::Instance()->DisableHud();
+    Run(1.0f);
+    EXPECT_FALSE(chat()->IsShown());
+    EXPECT_FALSE(chat()->IsTutorialWaiting());
+}
+
 TEST(StoryContentTest, DamagedContentNamesTheFileAndTheField) {
     const std::string roles = R"({"roles": {"bun": {"cate": "N1", "animal": 2},
                                              "host": {"cate": "N2", "badge": {"icon": "star", "color": "#010203"}}}})";
