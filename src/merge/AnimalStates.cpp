@@ -1,6 +1,7 @@
 #include "merge/AnimalStates.h"
 
 #include "merge/AnimalBehavior.h"
+#include "merge/FieldCamera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/tween/Tweens.h"
@@ -26,6 +27,15 @@ void IdleMove::OnEnter(const std::vector<int>&) {
     float ox = DrawOffset();
     float oz = DrawOffset();
     curTargetPos = Vector3{focusPosition.x + ox, t->position().y, focusPosition.z + oz};
+    // At the edge of the picture a wander that would carry the animal out of
+    // it goes the other way, or stays on the place (which the camera always shows).
+    if (const FieldCamera* fit = FieldCamera::Main(); fit && !fit->ShowsWhole(curTargetPos)) {
+        const float turns[][2] = {{-ox, oz}, {ox, -oz}, {-ox, -oz}, {0, 0}};
+        for (const auto& o : turns) {
+            curTargetPos = Vector3{focusPosition.x + o[0], t->position().y, focusPosition.z + o[1]};
+            if (fit->ShowsWhole(curTargetPos)) break;
+        }
+    }
     float seconds = owner->stateTime;
     Tweens::Move(t, curTargetPos, seconds);
     // Standing on the spot already: nothing to turn to.

@@ -347,6 +347,8 @@ void BuildMergeScene(Scene& scene) {
     fit->lookAt = layout.cameraTarget;
     fit->screenMargin = layout.screenMargin;
     fit->keepClearOf = views.keepClear;
+    fit->animalRadius = layout.patchRadius;
+    fit->animalHeight = layout.animalHeight;
     auto around = [&](Vector3 centre, float radius, float height) {
         for (int k = 0; k < 8; ++k) {
             float a = float(k) / 8.0f * 2.0f * Mathf::PI;

@@ -3,12 +3,15 @@
 // (patches, an animal's height, the trash) on the screen and clear of the
 // HUD, filling the width on tall screens and the height on wide ones.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "merge/FieldCamera.h"
 #include "jump/UIBarrageManager.h"
+#include "merge/AnimalBehavior.h"
 #include "merge/MergeLayout.h"
+#include "merge/PointManager.h"
 #include "mergeview/MergeViewFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/RectTransform.h"
@@ -90,6 +93,49 @@ TEST_F(ScreenFitTest, TheWholeFieldStaysOnTheScreenClearOfTheHudAtEveryAspect) {
         Screen::SetSize(c.height, c.width);
         engine->RunFrames(1);
         EXPECT_TRUE(fit->FieldInViewAndClear()) << "turned";
+    }
+}
+
+// Animals wander around their places; at the field's edge a wander must not
+// carry one out of the picture: every animal stays whole on the screen (its
+// patch on the ground, its height above it) at every aspect, the whole time.
+TEST_F(ScreenFitTest, WanderingAnimalsStayWholeOnTheScreenAtEveryAspect) {
+    const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 2340}, {960, 1280}, {1280, 720}};
+    const MergeLayout& layout = MergeLayout::Get();
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Screen::SetSize(width, height);
+        engine = std::make_unique<Engine>();
+        Random::InitState(11);
+        PlayerData::animalData.l_animalData.clear();
+        for (int level = 1; level <= 15; ++level) PlayerData::animalData.l_animalData.push_back(level);
+        PlayerData::Level = 30;  // room for all fifteen
+        LoadScene();
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_EQ(PointManager::Instance()->AnimalCount(), 15);
+        int outside = 0;
+        std::string first;
+        for (int frame = 0; frame < 40 * 60; ++frame) {
+            engine->RunFrames(1);
+            if (frame % 6) continue;
+            for (AnimalBehavior* a : PointManager::Instance()->Animals()) {
+                Vector3 feet = a->transform()->position();
+                for (int k = 0; k < 8; ++k) {
+                    float angle = float(k) / 8.0f * 2.0f * Mathf::PI;
+                    Vector3 ring{std::cos(angle) * layout.patchRadius, 0, std::sin(angle) * layout.patchRadius};
+                    for (Vector3 p : {feet + ring, feet + ring * 0.6f + Vector3{0, layout.animalHeight, 0}}) {
+                        Vector3 v = camera->WorldToViewportPoint(p);
+                        if (v.x >= -1e-3f && v.x <= 1.001f && v.y >= -1e-3f && v.y <= 1.001f) continue;
+                        if (outside++ == 0)
+                            first = "level " + std::to_string(a->level) + " at " + std::to_string(feet.x) + ", " +
+                                    std::to_string(feet.z) + ": viewport " + std::to_string(v.x) + ", " +
+                                    std::to_string(v.y) + " after " + std::to_string(frame / 60) + " s";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << first;
     }
 }
 

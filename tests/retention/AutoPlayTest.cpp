@@ -26,7 +26,8 @@ protected:
         int tutorialTaps = 0, gifts = 0;
         bool tutorialDone = false;
     };
-    Run Play(double seconds) {
+    // videoShare: the share of offered videos the player watches (its profile's when negative).
+    Run Play(double seconds, double videoShare = -1) {
         engine = std::make_unique<Engine>();
         Pool::Clear();
         MergeHooks::Reset();
@@ -42,6 +43,7 @@ protected:
         // Seeded after the build: caches filled by the first build in this process draw no numbers later.
         Random::InitState(5);
         AutoPlayer* player = AutoPlayer::Attach(seconds);
+        if (videoShare >= 0) player->traits.videoShare = videoShare;
         Run run;
         player->output = [&run](const std::string& line) { run.lines.push_back(line); };
         for (int i = 0; i < int(seconds / player->frameSeconds) + 8 && !player->IsFinished(); ++i) engine->RunFrames(1);
@@ -54,7 +56,9 @@ protected:
 };
 
 TEST_F(AutoPlayTest, LearnsThenUsesTheWheelTheBonusAndTheGifts) {
-    Run first = Play(1260);
+    // A player who takes every video offered, so that reaching the panels does
+    // not hang on how this seed's course falls.
+    Run first = Play(1260, 1.0);
     EXPECT_TRUE(first.tutorialDone);
     EXPECT_GE(first.tutorialTaps, 3) << "the three cards";
     auto count = [&](const std::string& p) { return std::count(first.placements.begin(), first.placements.end(), p); };
