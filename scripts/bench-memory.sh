@@ -3,7 +3,8 @@
 # RUNS times each, the largest of the runs printed:
 #   - headless, `--headless --frames 600` on a returning player's save;
 #   - rendered offscreen at each size (1080x1920 and 720x1280 by default), on a
-#     returning player's save and on a field of 15 animals, 200 frames each;
+#     returning player's save and on a field of 15 animals, 200 frames each, and
+#     the very first launch (a new save: the challenge, its music made and cached);
 #   - the bare SDL2 + GL ES 3 program at the same sizes, with the samples the
 #     game takes there (bench/bare_window.cpp).
 # A first run makes the save and its music cache, so the figures are those of a
@@ -37,11 +38,14 @@ db.execute("INSERT OR REPLACE INTO prefs(key, type, value) VALUES('AnimalDataLev
 db.commit()
 PY
 
-# The largest peak RSS in MB of RUNS runs of a command.
+# The largest peak RSS in MB of RUNS runs of a command; NEW in it stands for a new data folder each run.
 peak() {
-  local most=0 kb
+  local most=0 kb run
   for _ in $(seq "$runs"); do
-    /usr/bin/time -f %M -o "$scratch/rss" "$@" >/dev/null 2>&1 || true
+    rm -rf "$scratch/new"
+    mkdir "$scratch/new"
+    run=("${@/NEW/$scratch/new}")
+    /usr/bin/time -f %M -o "$scratch/rss" "${run[@]}" >/dev/null 2>&1 || true
     kb=$(tail -1 "$scratch/rss")
     (( kb > most )) && most=$kb
   done
@@ -55,5 +59,6 @@ for size in "${sizes[@]}"; do
   samples=$(( w * h <= 1500000 ? 4 : 0 ))
   echo "rendered $size, returning player: $(peak "$game" --data-dir "$returning" --scene Scene-Dev --frames 200 --size "$size")"
   echo "rendered $size, 15 animals:       $(peak "$game" --data-dir "$field" --scene Scene-Dev --frames 200 --size "$size")"
+  echo "rendered $size, first launch:     $(peak "$game" --data-dir NEW --frames 200 --size "$size")"
   echo "bare program $size, ${samples}x MSAA:    $(peak "$build/bench/bare_window" --size "$size")"
 done

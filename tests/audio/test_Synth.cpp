@@ -178,6 +178,30 @@ TEST(Sequencer, MusicLoopsFillTheirBarsAndLoopWithoutASeam) {
     }
 }
 
+TEST(Synth, EchoesRepeatASoundFromSideToSideAndALoopWrapsThemToItsStart) {
+    struct Case {
+        bool looping;
+        int64_t at;                                 // the dry click's frame, on the left
+        std::vector<std::pair<int64_t, int>> taps;  // frame and channel of each echo, halving
+    };
+    const int64_t delay = 4410;                                                 // 0.1 s
+    for (const Case& c : {Case{true, 40000, {{310, 1}, {4720, 0}, {9130, 1}}},  // wrapped past the end
+                          Case{false, 1000, {{5410, 1}, {9820, 0}, {14230, 1}}},
+                          Case{false, 40000, {}}}) {  // echoes past the end are gone
+        Synth s(1.0, c.looping);
+        ASSERT_EQ(s.Frames(), 44100);
+        s.AddMono({1.0f}, double(c.at) / AudioClip::SampleRate, std::sqrt(0.5), -1.0);
+        s.AddEcho(double(delay) / AudioClip::SampleRate, 0.5);
+        const std::vector<float>& b = s.Buffer();
+        std::vector<float> want(b.size(), 0.0f);
+        want[size_t(c.at) * 2] = 1.0f;
+        float gain = 1.0f;
+        for (const auto& [frame, channel] : c.taps) want[size_t(frame) * 2 + size_t(channel)] = gain *= 0.5f;
+        for (size_t i = 0; i < b.size(); ++i)
+            ASSERT_NEAR(b[i], want[i], 1e-6) << "frame " << i / 2 << " channel " << i % 2 << " at " << c.at;
+    }
+}
+
 TEST(SynthBank, HasAClipNamedAfterEverySoundAndMusicId) {
     const char* sounds[] = {"ExploseGold", "MergeCompleted", "TapOnCraft", "BoxOpen", "BoxAppear", "TapOnButton",
                             "Backward", "Diamonds", "Coins", "Stars", "LuckyRewardAppear", "button", "coin",

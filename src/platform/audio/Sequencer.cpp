@@ -132,9 +132,16 @@ Synth Sequencer::Mix(const Score& score) {
     }
     const double secondsPerBeat = 60.0 / score.bpm;
     Synth mix(score.Seconds(), true);
-    ToneCache cache;
+    bool silent = true;  // nothing mixed yet
     for (const Track& track : score.tracks) {
-        if (track.echoBeats > 0.0 && track.echoFeedback > 0.0) {
+        // A track's layers are seldom another track's: they are kept only while
+        // their track is mixed (a layer two tracks share is simply made twice).
+        ToneCache cache;
+        if (track.echoBeats > 0.0 && track.echoFeedback > 0.0 && silent) {
+            // The first track echoes in the mix itself: the same as mixing its own buffer into silence.
+            for (const Note& n : track.notes) AddNote(mix, cache, track.instrument, n, secondsPerBeat, track.gain);
+            mix.AddEcho(track.echoBeats * secondsPerBeat, track.echoFeedback);
+        } else if (track.echoBeats > 0.0 && track.echoFeedback > 0.0) {
             Synth wet(score.Seconds(), true);
             for (const Note& n : track.notes) AddNote(wet, cache, track.instrument, n, secondsPerBeat, track.gain);
             wet.AddEcho(track.echoBeats * secondsPerBeat, track.echoFeedback);
@@ -142,6 +149,7 @@ Synth Sequencer::Mix(const Score& score) {
         } else {
             for (const Note& n : track.notes) AddNote(mix, cache, track.instrument, n, secondsPerBeat, track.gain);
         }
+        silent = silent && track.notes.empty();
     }
     return mix;
 }

@@ -267,29 +267,40 @@ void Synth::AddMono(const std::vector<float>& mono, double start, double volume,
 void Synth::AddEcho(double delaySeconds, double feedback, int taps) {
     const int64_t delay = int64_t(std::llround(delaySeconds * Rate));
     if (delay <= 0 || taps <= 0 || feedback <= 0.0) return;
-    const std::vector<float> dry = _buffer;
-    // Adds the dry frames [from, from + count) at `to`, scaled, with the channels swapped or not.
-    auto addRun = [&](int64_t to, int64_t from, int64_t count, float gain, bool swap) {
-        float* out = _buffer.data() + size_t(to) * 2;
-        const float* in = dry.data() + size_t(from) * 2;
-        const int l = swap ? 1 : 0, r = swap ? 0 : 1;
-        for (int64_t k = 0; k < count; ++k) {
-            out[k * 2] += gain * in[k * 2 + l];
-            out[k * 2 + 1] += gain * in[k * 2 + r];
-        }
+    // Every frame takes the dry frames `delay`, 2 `delay`, ... before it, so the
+    // buffer is walked from its end: the frames still to be read are still dry.
+    // Only a loop reads past its start into its wrapped tail, which is kept aside.
+    struct Tap {
+        int64_t shift;  // frames back (within the loop's length)
+        float gain;
+        bool swap;  // ping-pong between the channels
     };
+    std::vector<Tap> echoes;
     double gain = 1.0;
     for (int k = 1; k <= taps; ++k) {
         gain *= feedback;
-        const bool swap = k % 2 == 1;  // ping-pong between the channels
         const int64_t shift = delay * k;
-        if (_looping) {
-            const int64_t s = shift % _frames;
-            addRun(0, _frames - s, s, float(gain), swap);  // the wrapped tail of the loop
-            addRun(s, 0, _frames - s, float(gain), swap);
-        } else {
-            if (shift >= _frames) break;
-            addRun(shift, 0, _frames - shift, float(gain), swap);
+        if (!_looping && shift >= _frames) break;
+        echoes.push_back({_looping ? shift % _frames : shift, float(gain), k % 2 == 1});
+    }
+    int64_t tailFrames = 0;
+    if (_looping)
+        for (const Tap& t : echoes) tailFrames = std::max(tailFrames, t.shift);
+    const std::vector<float> tail(_buffer.end() - std::ptrdiff_t(tailFrames * 2), _buffer.end());
+    // The dry frame `shift` before frame i, read before frame i changes.
+    auto dryBefore = [&](int64_t i, int64_t shift) -> const float* {
+        if (i >= shift) return _buffer.data() + size_t(i - shift) * 2;
+        return tail.data() + size_t(tailFrames - shift + i) * 2;  // only a loop wraps
+    };
+    for (int64_t i = _frames - 1; i >= 0; --i) {
+        float* out = _buffer.data() + size_t(i) * 2;
+        const float dry[2] = {out[0], out[1]};  // a tap a whole loop back reads the frame itself
+        for (const Tap& t : echoes) {
+            if (!_looping && i < t.shift) continue;
+            const float* in = t.shift == 0 ? dry : dryBefore(i, t.shift);
+            const int l = t.swap ? 1 : 0, r = t.swap ? 0 : 1;
+            out[0] += t.gain * in[l];
+            out[1] += t.gain * in[r];
         }
     }
 }
