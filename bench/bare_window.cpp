@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_opengles2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,18 @@ using FinishFn = void (*)();
 template <class F>
 F Get(const char* name) {
     return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
+
+// With MEADOW_LAUNCH_NS set (the wall clock in nanoseconds when the process was
+// started), the milliseconds since then; negative without it. The game prints
+// the same "first frame: N ms" line at the end of its first frame's swap.
+double SinceLaunchMs() {
+    const char* launch = std::getenv("MEADOW_LAUNCH_NS");
+    if (!launch || !*launch) return -1;
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    return double(now - std::atoll(launch)) / 1e6;
 }
 
 }  // namespace
@@ -88,6 +101,10 @@ int main(int argc, char** argv) {
     }
     SDL_GL_SwapWindow(window);
     finish();
+    if (const double ms = SinceLaunchMs(); ms >= 0) {
+        std::printf("first frame: %.1f ms\n", ms);
+        std::fflush(stdout);
+    }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,12 +1,11 @@
 // Rendering benchmarks under the offscreen backend (real GL through llvmpipe):
 // one frame of 200 lit meshes, the same with a full-screen 2D layer on top,
-// and start-up to the first presented frame against a bare SDL window with a
-// GL context made in the same run.
+// and a bare SDL window with a GL context to its first presented frame (the
+// game's own start-up is startup_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -135,50 +134,6 @@ bool BareSdlGlFirstFrame() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }
-
-int gStartupSamples = 4;
-
-// Our start-up: window and context, render system, the 200-mesh field, one frame shown.
-bool StartupToFirstFrame() {
-    Engine engine;
-    Window window;
-    if (!window.Open(BenchWindow(gStartupSamples))) return false;
-    RenderSystem render(&window);
-    engine.AddSystem(&render);
-    BuildField();
-    engine.Frame(1.0f / 60.0f);
-    window.SwapBuffers();
-    window.Finish();
-    engine.RemoveSystem(&render);
-    return true;
-}
-
-double Seconds(bool (*fn)(), bool& ok) {
-    auto t0 = std::chrono::steady_clock::now();
-    ok = fn() && ok;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Also times the bare start-up in the same run, alternating, and reports ours / bare as "ratio".
-// The argument is the MSAA sample count (on llvmpipe most of the gap is its first MSAA frame).
-void BM_StartupToFirstFrame(benchmark::State& state) {
-    Log::SetQuiet(true);
-    gStartupSamples = int(state.range(0));
-    double ours = 0, bare = 0;
-    bool ok = true;
-    for (auto _ : state) {
-        ours += Seconds(StartupToFirstFrame, ok);
-        state.PauseTiming();
-        bare += Seconds(BareSdlGlFirstFrame, ok);
-        state.ResumeTiming();
-    }
-    if (!ok) {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
-    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
-}
-BENCHMARK(BM_StartupToFirstFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_BareSdlGlFirstFrame(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -50,6 +51,18 @@ void OnSignal(int) { signalled = 1; }
 StartOptions StartOf(const Options& options) { return {options.scene, options.autoplay, options.jumpMode}; }
 
 constexpr double kBugReportSeconds = 300;
+
+// With MEADOW_LAUNCH_NS set (the wall clock in nanoseconds when the process was
+// started, as scripts/bench-startup.sh sets it), the milliseconds since then;
+// negative without it.
+double SinceLaunchMs() {
+    const char* launch = std::getenv("MEADOW_LAUNCH_NS");
+    if (!launch || !*launch) return -1;
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    return double(now - std::atoll(launch)) / 1e6;
+}
 
 // What a recorded or replayed run needs beside the engine: the recording being
 // made or played, the clock that follows the frames, and the events the game
@@ -515,6 +528,12 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
         if (GameScenes::Done(engine, start)) break;
         window.SwapBuffers();
         if (cost) cost->End(RenderSystem::Current());
+        if (frame == 1 && window.hasGL() && std::getenv("MEADOW_LAUNCH_NS")) {
+            // The start-up mark: the first frame shown and finished, counted from the launch.
+            window.Finish();
+            std::printf("first frame: %.1f ms\n", SinceLaunchMs());
+            std::fflush(stdout);
+        }
         if (options.frames && frame >= *options.frames) break;
     }
     if (pictureAtEnd) {

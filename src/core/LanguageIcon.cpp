@@ -97,42 +97,43 @@ const LanguageIcon& LanguageIcon::Default() {
 
 std::shared_ptr<Sprite> LanguageIcon::DrawBadge(LanguageEnums::LanguageId id, int size) {
     size = std::clamp(size, 16, 512);
-    auto texture = Texture::Create(size, size, Color::Clear());
-    std::vector<uint8_t>& px = texture->EditData();
-    // 3 x 3 samples per pixel: a disc with a white rim, lit from above.
-    constexpr int kSamples = 3;
-    const float rim = 0.86f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            Color sum = Color::Clear();
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    float u = (float(x) + (float(sx) + 0.5f) / kSamples) / float(size) * 2 - 1;
-                    float v = (float(y) + (float(sy) + 0.5f) / kSamples) / float(size) * 2 - 1;
-                    float r = std::sqrt(u * u + v * v);
-                    if (r > 0.98f) continue;
-                    Color c = r > rim ? kWhite : Pattern(id, u / rim, v / rim);
-                    if (r <= rim) {
-                        // A soft shade towards the bottom and a gloss near the top.
-                        float shade = 1.0f - 0.16f * std::max(0.0f, v);
-                        c = c * shade;
-                        float gu = u / 0.62f, gv = (v + 0.5f) / 0.3f;
-                        if (gu * gu + gv * gv < 1.0f) c = Color::Lerp(c, kWhite, 0.22f);
-                    } else {
-                        c = Color::Lerp(c, Color::Bytes(200, 200, 205), std::max(0.0f, v) * 0.5f);
+    // Painted when first shown: the language panel and the settings panel are closed at start.
+    auto texture = Texture::CreatePainted(size, size, [id, size](std::vector<uint8_t>& px) {
+        // 3 x 3 samples per pixel: a disc with a white rim, lit from above.
+        constexpr int kSamples = 3;
+        const float rim = 0.86f;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                Color sum = Color::Clear();
+                for (int sy = 0; sy < kSamples; ++sy)
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        float u = (float(x) + (float(sx) + 0.5f) / kSamples) / float(size) * 2 - 1;
+                        float v = (float(y) + (float(sy) + 0.5f) / kSamples) / float(size) * 2 - 1;
+                        float r = std::sqrt(u * u + v * v);
+                        if (r > 0.98f) continue;
+                        Color c = r > rim ? kWhite : Pattern(id, u / rim, v / rim);
+                        if (r <= rim) {
+                            // A soft shade towards the bottom and a gloss near the top.
+                            float shade = 1.0f - 0.16f * std::max(0.0f, v);
+                            c = c * shade;
+                            float gu = u / 0.62f, gv = (v + 0.5f) / 0.3f;
+                            if (gu * gu + gv * gv < 1.0f) c = Color::Lerp(c, kWhite, 0.22f);
+                        } else {
+                            c = Color::Lerp(c, Color::Bytes(200, 200, 205), std::max(0.0f, v) * 0.5f);
+                        }
+                        c.a = 1;
+                        sum = sum + c;
                     }
-                    c.a = 1;
-                    sum = sum + c;
-                }
-            const float n = float(kSamples * kSamples);
-            float alpha = sum.a / n;
-            size_t i = (size_t(y) * size_t(size) + size_t(x)) * 4;
-            if (alpha <= 0) continue;
-            px[i + 0] = uint8_t(std::lround(Mathf::Clamp01(sum.r / sum.a) * 255));
-            px[i + 1] = uint8_t(std::lround(Mathf::Clamp01(sum.g / sum.a) * 255));
-            px[i + 2] = uint8_t(std::lround(Mathf::Clamp01(sum.b / sum.a) * 255));
-            px[i + 3] = uint8_t(std::lround(alpha * 255));
-        }
+                const float n = float(kSamples * kSamples);
+                float alpha = sum.a / n;
+                size_t i = (size_t(y) * size_t(size) + size_t(x)) * 4;
+                if (alpha <= 0) continue;
+                px[i + 0] = uint8_t(std::lround(Mathf::Clamp01(sum.r / sum.a) * 255));
+                px[i + 1] = uint8_t(std::lround(Mathf::Clamp01(sum.g / sum.a) * 255));
+                px[i + 2] = uint8_t(std::lround(Mathf::Clamp01(sum.b / sum.a) * 255));
+                px[i + 3] = uint8_t(std::lround(alpha * 255));
+            }
+    });
     texture->name = "language badge " + std::string(LanguageEnums::GetLanguageKey(id));
     return Sprite::Create(texture);
 }

@@ -62,7 +62,7 @@ bool FieldCamera::Fits(Vector3 position, const std::vector<Area>& areas) const {
     float tn = std::tan(std::clamp(_camera->fieldOfView, 1.0f, 170.0f) * Mathf::Deg2Rad * 0.5f);
     float aspect = _camera->aspect();
     float m = screenMargin;
-    for (const Vector3& world : keepInView) {
+    auto onScreen = [&](const Vector3& world) {
         Vector3 p = inverse * (world - position);
         if (p.z <= _camera->nearClipPlane) return false;
         float x = p.x / (p.z * tn * aspect) * 0.5f + 0.5f;
@@ -70,7 +70,16 @@ bool FieldCamera::Fits(Vector3 position, const std::vector<Area>& areas) const {
         if (x < m || x > 1 - m || y < m || y > 1 - m) return false;
         for (const Area& a : areas)
             if (x > a.x0 && x < a.x1 && y > a.y0 && y < a.y1) return false;
-    }
+        return true;
+    };
+    const size_t n = keepInView.size();
+    const size_t first = _lastMiss < n ? _lastMiss : 0;
+    if (n > 0 && !onScreen(keepInView[first])) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (i != first && !onScreen(keepInView[i])) {
+            _lastMiss = i;
+            return false;
+        }
     return true;
 }
 

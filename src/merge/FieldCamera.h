@@ -55,6 +55,9 @@ private:
 
     Camera* _camera = nullptr;
     int _fitWidth = 0, _fitHeight = 0;
+    // The point that last left the screen: the next test starts with it, as the
+    // search's neighbouring positions mostly fail on the same point.
+    mutable size_t _lastMiss = 0;
 };
 
 }  // namespace meadow

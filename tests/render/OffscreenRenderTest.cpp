@@ -146,6 +146,35 @@ TEST_F(OffscreenTest, DrawListsLandInCanvasPixelsWithYDownAndScissor) {
     DrawList2D::Unregister(&list);
 }
 
+// With a context, painted textures are painted in the background; reading or
+// drawing one waits for its pixels, and one dropped meanwhile is let go safely.
+TEST_F(OffscreenTest, PaintedTexturesArePaintedInTheBackgroundAndDrawnWhole) {
+    auto fill = [](uint8_t r, uint8_t g, uint8_t b) {
+        return [=](std::vector<uint8_t>& px) {
+            for (size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+        };
+    };
+    std::vector<std::shared_ptr<Texture>> many;
+    for (int i = 0; i < 40; ++i) many.push_back(Texture::CreatePainted(64, 64, fill(uint8_t(i), 7, 9)));
+    for (int i = 0; i < 40; i += 2) many[size_t(i)].reset();
+    for (int i = 1; i < 40; i += 2) {
+        ASSERT_EQ(many[size_t(i)]->data().size(), 64u * 64u * 4u);
+        EXPECT_EQ(many[size_t(i)]->GetPixel(63, 63), Color::Bytes(uint8_t(i), 7, 9, 255)) << i;
+    }
+
+    FlatCamera(Color::Black());
+    auto green = Texture::CreatePainted(4, 4, fill(0, 255, 0));
+    DrawList2D list;
+    DrawList2D::Register(&list);
+    list.SetCanvasToWindow(1.0f);
+    list.AddQuad(green.get(), {0, 0}, {180, 320}, 0xFFFFFFFFu);
+    engine.Frame(1.0f / 60.0f);
+    auto f = window.Capture();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(Near(f->GetPixel(90, 160), Color(0, 1, 0)));
+    DrawList2D::Unregister(&list);
+}
+
 TEST_F(OffscreenTest, SquashOutlineAndAlphaChangeThePicture) {
     FlatCamera(Color::Black());
     const Color red(1, 0, 0);

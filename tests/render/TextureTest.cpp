@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/engine/Log.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/Texture.h"
@@ -25,6 +27,30 @@ TEST(TextureTest, PngRoundTripKeepsPixelsTopRowFirst) {
     EXPECT_EQ(back->GetPixel(-5, -5), Color(1, 0, 0, 1));
     back->SetPixel(7, 7, Color::White());
     EXPECT_EQ(back->data(), t.data());
+}
+
+// Without a GL context a painted texture waits until its pixels are read; a
+// texture replaced or dropped before that is never painted.
+TEST(TextureTest, APaintedTextureIsPaintedOnceWhenFirstReadAndNeverWhenReplacedOrUnused) {
+    std::atomic<int> runs{0};
+    auto paint = [&runs](std::vector<uint8_t>& px) {
+        ++runs;
+        px[0] = 10;
+        px[px.size() - 1] = 200;
+    };
+    auto t = Texture::CreatePainted(2, 1, paint);
+    EXPECT_EQ(t->width(), 2);
+    EXPECT_EQ(t->height(), 1);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(t->data(), (std::vector<uint8_t>{10, 0, 0, 0, 0, 0, 0, 200}));
+    EXPECT_EQ(t->GetPixel(1, 0), Color::Bytes(0, 0, 0, 200));
+    EXPECT_EQ(runs, 1);
+
+    auto replaced = Texture::CreatePainted(2, 2, paint);
+    replaced->Resize(1, 1, Color::White());
+    EXPECT_EQ(replaced->GetPixel(0, 0), Color::White());
+    { auto unused = Texture::CreatePainted(4, 4, paint); }
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(TextureTest, BadBytesFailAndKeepThePixels) {

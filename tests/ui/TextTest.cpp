@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/render/Texture.h"
 #include "platform/ui/BidiParagraph.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Utf8.h"
 
@@ -47,6 +50,29 @@ TEST(TextTest, EveryCharacterOfEachLanguageHasAGlyphInTheFontOfItsRun) {
         }
         EXPECT_GT(layout.preferredWidth(), 100) << s.language;
     }
+}
+
+// Laying text out and measuring it need only advances: no glyph is rasterized
+// until it is drawn, and the advances are those of the drawn glyphs.
+TEST(TextTest, LayoutAndMeasureRasterizeNoGlyphAndAdvancesMatchTheDrawnGlyphs) {
+    Font* font = FontLibrary::Instance().Default().get();
+    ASSERT_NE(font, nullptr);
+    auto atlas = [] {
+        std::vector<std::vector<uint8_t>> pages;
+        for (int i = 0; i < GlyphAtlas::Shared().pageCount(); ++i) pages.push_back(GlyphAtlas::Shared().page(i)->data());
+        return pages;
+    };
+    const auto before = atlas();
+    TextSettings settings;
+    settings.fontSize = 97;  // a size nothing else uses
+    TextLayout layout;
+    layout.Build("Wide glyphs: ÆŒ ЖЩ 你好", settings, {0, 0});
+    EXPECT_GT(TextLayout::Measure("Wide glyphs", settings).x, 300);
+    EXPECT_EQ(atlas(), before);
+    for (char32_t c : {U'W', U'Æ', U'Ж', U' '})
+        EXPECT_EQ(font->Advance(c, 97), font->GetGlyph(c, 97).advance) << uint32_t(c);
+    EXPECT_TRUE(font->GetGlyph(U'W', 97).region.texture);
+    EXPECT_NE(atlas(), before);
 }
 
 TEST(TextTest, CjkTextFallsBackToTheCjkFontAndLatinStaysInThePrimary) {

@@ -4,8 +4,12 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/engine/Log.h"
 #include "platform/render/GLApi.h"
@@ -27,6 +31,7 @@ void AppendBytes(void* context, void* data, int size) {
 Texture::Texture(int width, int height, Color fill) { Resize(width, height, fill); }
 
 Texture::~Texture() {
+    DropPaint();
     if (_glId != 0 && Loaded() && _glContext == Generation()) {
         GLuint id = _glId;
         glDeleteTextures(1, &id);
@@ -35,6 +40,115 @@ Texture::~Texture() {
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
     return std::make_shared<Texture>(width, height, fill);
+}
+
+// The background painters of painted textures: a queue, oldest first, and a
+// couple of threads started with the first picture that has a GL context to
+// go to. They own no texture: a texture leaves the queue when it is destroyed
+// (after a painter at work on it has finished), so it is always destroyed by
+// its owners, on their thread.
+class TexturePainters {
+public:
+    static TexturePainters& Get() {
+        static auto* painters = new TexturePainters;  // kept to the end: textures outlive every static
+        return *painters;
+    }
+
+    void Queue(Texture* t) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _queue.push_back(t);
+            if (_threads == 0) {
+                const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+                _threads = std::clamp(cores / 4, 1u, 2u);
+                for (unsigned i = 0; i < _threads; ++i) std::thread([this] { Work(); }).detach();
+            }
+        }
+        _wake.notify_one();
+    }
+
+    // The texture's pixels: painted here when no painter has taken them yet, else waited for.
+    void Await(const Texture& t) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (t._paint) {
+            Texture::Painter paint = Take(t);
+            lock.unlock();
+            Run(t, paint);
+            return;
+        }
+        _done.wait(lock, [&] { return !t._painting.load(std::memory_order_acquire); });
+    }
+
+    // The texture's painting given up (its pixels are replaced, or it is destroyed);
+    // a painter already at work on it finishes first.
+    void Drop(const Texture& t) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (t._paint) {
+            Take(t);
+            t._painting.store(false, std::memory_order_release);
+            return;
+        }
+        _done.wait(lock, [&] { return !t._painting.load(std::memory_order_acquire); });
+    }
+
+private:
+    // Under the lock: the painter handed over and the texture out of the queue.
+    Texture::Painter Take(const Texture& t) {
+        Texture::Painter paint = std::move(t._paint);
+        t._paint = nullptr;
+        auto it = std::find(_queue.begin(), _queue.end(), &t);
+        if (it != _queue.end()) _queue.erase(it);
+        return paint;
+    }
+
+    void Run(const Texture& t, const Texture::Painter& paint) {
+        t._pixels.assign(size_t(t._width) * size_t(t._height) * 4, 0);
+        paint(t._pixels);
+        t._pixels.resize(size_t(t._width) * size_t(t._height) * 4);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            t._painting.store(false, std::memory_order_release);
+        }
+        _done.notify_all();  // `t` may be gone from here on
+    }
+
+    void Work() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return !_queue.empty(); });
+            const Texture* t = _queue.front();
+            Texture::Painter paint = Take(*t);
+            lock.unlock();
+            Run(*t, paint);
+            lock.lock();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _done;
+    std::deque<const Texture*> _queue;
+    unsigned _threads = 0;
+};
+
+std::shared_ptr<Texture> Texture::CreatePainted(int width, int height, Painter paint) {
+    auto t = std::make_shared<Texture>();
+    t->_width = std::max(0, width);
+    t->_height = std::max(0, height);
+    if (!paint || t->_width == 0 || t->_height == 0) {
+        t->_pixels.assign(size_t(t->_width) * size_t(t->_height) * 4, 0);
+        return t;
+    }
+    t->_paint = std::move(paint);
+    t->_painting.store(true, std::memory_order_release);
+    // Without GL nothing is drawn: the pixels wait until something reads them.
+    if (Loaded()) TexturePainters::Get().Queue(t.get());
+    return t;
+}
+
+void Texture::AwaitPaint() const { TexturePainters::Get().Await(*this); }
+
+void Texture::DropPaint() const {
+    if (_painting.load(std::memory_order_acquire)) TexturePainters::Get().Drop(*this);
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const uint8_t* bytes, size_t size) {
@@ -65,6 +179,7 @@ bool Texture::LoadImage(const uint8_t* bytes, size_t size) {
 }
 
 std::vector<uint8_t> Texture::EncodePNG() const {
+    Realize();
     std::vector<uint8_t> out;
     if (_width <= 0 || _height <= 0) return out;
     if (!stbi_write_png_to_func(AppendBytes, &out, _width, _height, 4, _pixels.data(), _width * 4)) {
@@ -92,6 +207,7 @@ bool Texture::SavePNG(const std::string& path) const {
 }
 
 std::vector<Color> Texture::GetPixels() const {
+    Realize();
     std::vector<Color> out(size_t(_width) * size_t(_height));
     for (size_t i = 0; i < out.size(); ++i) {
         const uint8_t* p = &_pixels[i * 4];
@@ -101,6 +217,7 @@ std::vector<Color> Texture::GetPixels() const {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    Realize();
     if (_width <= 0 || _height <= 0) return Color::Clear();
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
@@ -109,6 +226,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
+    Realize();
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
     p[0] = ToByte(c.r);
@@ -119,6 +237,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 }
 
 void Texture::SetPixels(const std::vector<Color>& pixels) {
+    Realize();
     size_t n = size_t(_width) * size_t(_height);
     if (pixels.size() != n) {
         Log::Error("render: SetPixels got " + std::to_string(pixels.size()) + " colours for " + std::to_string(n) +
@@ -136,6 +255,7 @@ void Texture::SetPixels(const std::vector<Color>& pixels) {
 }
 
 void Texture::SetData(int width, int height, const uint8_t* rgba) {
+    DropPaint();  // replaced, not painted
     if (width < 0 || height < 0) width = height = 0;
     _width = width;
     _height = height;
@@ -146,6 +266,7 @@ void Texture::SetData(int width, int height, const uint8_t* rgba) {
 }
 
 void Texture::Resize(int width, int height, Color fill) {
+    DropPaint();  // replaced, not painted
     if (width < 0 || height < 0) {
         Log::Error("render: texture size cannot be negative");
         width = height = 0;
@@ -160,6 +281,7 @@ void Texture::Resize(int width, int height, Color fill) {
 
 bool Texture::Bind(int unit) const {
     if (!Loaded()) return false;
+    Realize();
     if (_glContext != Generation()) {  // made in an earlier context (or never): start over
         _glId = 0;
         _glVersion = 0;

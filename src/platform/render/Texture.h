@@ -5,10 +5,18 @@
 // uploaded in that order: texture coordinate (0,0) is the top-left pixel and
 // v grows downwards (the 2D draw list and the primitives follow this).
 //
+// A painted texture (CreatePainted) has its size at once and its pixels made
+// off the caller's path: with a GL context, by a background painter as soon as
+// one is free; the first read or draw of the pixels waits for them (or paints
+// them itself when no painter has started). Without GL they are painted only
+// when read. A picture costs the frame loop nothing until it is used.
+//
 // Share textures with std::shared_ptr (materials hold one); raw Texture*
 // pointers in a DrawList2D only need to live until the frame is drawn.
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +38,11 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     static std::shared_ptr<Texture> Create(int width, int height, Color fill = Color::Clear());
+    // A width x height texture whose RGBA8 bytes (top row first, all zero when
+    // `paint` starts) are painted as described above. `paint` may run on
+    // another thread: it must only write the bytes it is given.
+    using Painter = std::function<void(std::vector<uint8_t>& rgba)>;
+    static std::shared_ptr<Texture> CreatePainted(int width, int height, Painter paint);
     // Decodes PNG/JPEG/BMP/TGA bytes; null (and a logged error) when they do not decode.
     static std::shared_ptr<Texture> FromImage(const uint8_t* bytes, size_t size);
     // A shared 1x1 opaque white texture (what "no texture" samples as).
@@ -53,12 +66,19 @@ public:
     void SetPixel(int x, int y, Color c);  // ignored outside
     void SetPixels(const std::vector<Color>& pixels);  // must hold width*height colours
     // Raw RGBA8 bytes, 4 per pixel, top row first.
-    const std::vector<uint8_t>& data() const { return _pixels; }
+    const std::vector<uint8_t>& data() const {
+        Realize();
+        return _pixels;
+    }
     // Replaces size and bytes (rgba holds width*height*4 bytes, top row first).
     void SetData(int width, int height, const uint8_t* rgba);
     void Resize(int width, int height, Color fill = Color::Clear());
     // Writable bytes; the texture is re-uploaded before its next draw.
-    std::vector<uint8_t>& EditData() { ++_version; return _pixels; }
+    std::vector<uint8_t>& EditData() {
+        Realize();
+        ++_version;
+        return _pixels;
+    }
 
     TextureFilter filter = TextureFilter::Linear;
     TextureWrap wrap = TextureWrap::Clamp;
@@ -71,8 +91,17 @@ public:
     bool Bind(int unit) const;
 
 private:
+    void Realize() const {
+        if (_painting.load(std::memory_order_acquire)) AwaitPaint();
+    }
+    void AwaitPaint() const;
+    void DropPaint() const;
+    friend class TexturePainters;
+
     int _width = 0, _height = 0;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    mutable Painter _paint;                     // set until a painter takes it
+    mutable std::atomic<bool> _painting{false};  // the pixels are not painted yet
     uint32_t _version = 1;
     mutable uint32_t _glId = 0;
     mutable uint32_t _glVersion = 0;

@@ -3,7 +3,14 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -26,16 +33,63 @@ uint64_t GlyphKey(char32_t cp, int size, int outline) {
 }
 }  // namespace
 
+// A font file's bytes, mapped once and shared by every face and size opened from it.
+class FontFile {
+public:
+    static std::shared_ptr<FontFile> Of(const std::string& path) {
+        static std::mutex mutex;
+        static std::unordered_map<std::string, std::weak_ptr<FontFile>> open;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = open.find(path); it != open.end())
+            if (auto file = it->second.lock()) return file;
+        auto file = std::shared_ptr<FontFile>(new FontFile(path));
+        if (!file->_data) return nullptr;
+        open[path] = file;
+        return file;
+    }
+    ~FontFile() {
+        if (_data) munmap(_data, _size);
+    }
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+
+    // A face of the file at one pixel size; the file's bytes are read where they lie.
+    TTF_Font* Open(int pixelSize, int faceIndex) const {
+        SDL_RWops* rw = SDL_RWFromConstMem(_data, int(_size));
+        return rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, faceIndex) : nullptr;
+    }
+
+private:
+    explicit FontFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (off_t(1) << 31)) {
+            void* data = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                _data = data;
+                _size = size_t(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    void* _data = nullptr;
+    size_t _size = 0;
+};
+
 struct Font::Impl {
     std::string path, name;
     int faceIndex = 0;
+    std::shared_ptr<FontFile> file;
     TTF_Font* probe = nullptr;  // for glyph presence; any size will do
     std::unordered_map<uint32_t, TTF_Font*> sized;  // (size, outline) -> opened face
-    std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, Glyph> glyphs;     // rasterized, by (code point, size, outline)
+    std::unordered_map<uint64_t, float> advances;   // by (code point, size)
     mutable std::unordered_map<char32_t, bool> provided;
 
     ~Impl() {
-        for (auto& [key, f] : sized) TTF_CloseFont(f);
+        for (auto& [key, f] : sized)
+            if (f) TTF_CloseFont(f);
         if (probe) TTF_CloseFont(probe);
     }
 
@@ -43,7 +97,7 @@ struct Font::Impl {
         uint32_t key = uint32_t(size) | (uint32_t(outline) << 16);
         auto it = sized.find(key);
         if (it != sized.end()) return it->second;
-        TTF_Font* f = TTF_OpenFontIndex(path.c_str(), size, faceIndex);
+        TTF_Font* f = file->Open(size, faceIndex);
         if (!f) {
             Log::Error("ui: font " + name + " does not open at " + std::to_string(size) + " px: " + TTF_GetError());
         } else {
@@ -60,7 +114,8 @@ Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Open(const std::string& path, int faceIndex, std::string name) {
     if (!EnsureTtf()) return nullptr;
-    TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), 32, faceIndex);
+    std::shared_ptr<FontFile> file = FontFile::Of(path);
+    TTF_Font* probe = file ? file->Open(32, faceIndex) : nullptr;
     if (!probe) {
         Log::Error("ui: cannot open font " + path + ": " + TTF_GetError());
         return nullptr;
@@ -68,6 +123,7 @@ std::shared_ptr<Font> Font::Open(const std::string& path, int faceIndex, std::st
     std::shared_ptr<Font> font(new Font());
     font->_impl->path = path;
     font->_impl->faceIndex = faceIndex;
+    font->_impl->file = std::move(file);
     font->_impl->probe = probe;
     if (name.empty()) {
         const char* family = TTF_FontFaceFamilyName(probe);
@@ -108,6 +164,18 @@ float Font::Kerning(char32_t left, char32_t right, int pixelSize) const {
     return float(TTF_GetFontKerningSizeGlyphs32(f, Uint32(left), Uint32(right)));
 }
 
+float Font::Advance(char32_t cp, int pixelSize) const {
+    pixelSize = std::clamp(pixelSize, 1, MaxPixelSize);
+    uint64_t key = GlyphKey(cp, pixelSize, 0);
+    if (auto it = _impl->advances.find(key); it != _impl->advances.end()) return it->second;
+    float advance = 0;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, pen = 0;
+    if (TTF_Font* f = _impl->At(pixelSize, 0); f && TTF_GlyphMetrics32(f, Uint32(cp), &minx, &maxx, &miny, &maxy, &pen) == 0)
+        advance = float(pen);
+    _impl->advances.emplace(key, advance);
+    return advance;
+}
+
 const Glyph& Font::GetGlyph(char32_t cp, int pixelSize, int outline) const {
     pixelSize = std::clamp(pixelSize, 1, MaxPixelSize);
     outline = std::clamp(outline, 0, 8);
@@ -124,22 +192,29 @@ const Glyph& Font::GetGlyph(char32_t cp, int pixelSize, int outline) const {
     g.advance = float(advance);
     if (maxx <= minx && maxy <= miny) return g;  // blank
 
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(f, Uint32(cp), SDL_Color{255, 255, 255, 255});
-    if (!rendered) return g;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(rendered);
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(f, Uint32(cp), SDL_Color{255, 255, 255, 255});
     if (!s) return g;
     // The surface's origin: x at the pen (moved left by a negative bearing and
     // by the outline), row `ascent + outline` is the baseline.
     float originX = float(std::min(0, minx) - outline);
     float originY = -float(TTF_FontAscent(plain) + outline);
+    // Only the coverage is kept, read from the surface's own alpha channel.
+    SDL_LockSurface(s);
+    const SDL_PixelFormat* format = s->format;
+    const bool wide = format && format->BytesPerPixel == 4 && format->Amask != 0;
+    const Uint32 amask = wide ? format->Amask : 0;
+    const int ashift = wide ? format->Ashift : 0;
+    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+    auto alphaAt = [&](int x, int y) {
+        Uint32 p;
+        std::memcpy(&p, pixels + size_t(y) * size_t(s->pitch) + size_t(x) * 4, 4);
+        return uint8_t((p & amask) >> ashift);
+    };
     // Keep only the covered part of the surface.
     int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-    SDL_LockSurface(s);
-    const auto* pixels = static_cast<const uint8_t*>(s->pixels);
-    for (int y = 0; y < s->h; ++y)
+    for (int y = 0; wide && y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
-            if (pixels[size_t(y) * size_t(s->pitch) + size_t(x) * 4 + 3] != 0) {
+            if (alphaAt(x, y) != 0) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
@@ -149,9 +224,7 @@ const Glyph& Font::GetGlyph(char32_t cp, int pixelSize, int outline) const {
         int w = x1 - x0 + 1, h = y1 - y0 + 1;
         std::vector<uint8_t> alpha(size_t(w) * size_t(h));
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                alpha[size_t(y) * size_t(w) + size_t(x)] =
-                    pixels[size_t(y0 + y) * size_t(s->pitch) + size_t(x0 + x) * 4 + 3];
+            for (int x = 0; x < w; ++x) alpha[size_t(y) * size_t(w) + size_t(x)] = alphaAt(x0 + x, y0 + y);
         g.region = GlyphAtlas::Shared().Add(w, h, alpha.data(), w);
         g.left = originX + float(x0);
         g.top = originY + float(y0);

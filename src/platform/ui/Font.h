@@ -1,8 +1,10 @@
 #pragma once
 // Font: one face of a TrueType/OpenType file, usable at any pixel size.
-// Glyphs are rasterized on first use with SDL_ttf (plain and outlined) into
-// the shared GlyphAtlas and kept for the rest of the run. A Font draws only
-// the glyphs it has: choose a font per run of text with FontLibrary::Pick.
+// The file is mapped once, whatever faces and sizes are opened from it. A
+// glyph's advance is known without drawing it; its bitmap is rasterized the
+// first time it is drawn at a size (plain or outlined) with SDL_ttf into the
+// shared GlyphAtlas and kept for the rest of the run. A Font draws only the
+// glyphs it has: choose a font per run of text with FontLibrary::Pick.
 #include <memory>
 #include <string>
 
@@ -40,7 +42,10 @@ public:
     // Sizes are pixels, clamped to 1..MaxPixelSize; outline thickness in pixels (0..8).
     static constexpr int MaxPixelSize = 256;
     FontMetrics Metrics(int pixelSize) const;
+    // The glyph with its bitmap, rasterized on first use.
     const Glyph& GetGlyph(char32_t codepoint, int pixelSize, int outline = 0) const;
+    // The pen move of a glyph, pixels, without rasterizing it (what GetGlyph gives as advance).
+    float Advance(char32_t codepoint, int pixelSize) const;
     // Extra advance between two glyphs of this face (pixels, usually <= 0).
     float Kerning(char32_t left, char32_t right, int pixelSize) const;
 

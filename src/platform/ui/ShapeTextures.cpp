@@ -50,15 +50,13 @@ public:
         PaintRows(inside, lum, erase, 0, _size - 1, 0, _size - 1);
     }
 
-    std::shared_ptr<Texture> ToTexture() const {
-        auto t = Texture::Create(_size, _size);
-        std::vector<uint8_t>& px = t->EditData();
+    // The picture as RGBA8 bytes (size x size).
+    void CopyTo(std::vector<uint8_t>& px) const {
         for (size_t i = 0; i < _lum.size(); ++i) {
             auto l = uint8_t(std::lround(Mathf::Clamp01(_lum[i]) * 255));
             px[i * 4 + 0] = px[i * 4 + 1] = px[i * 4 + 2] = l;
             px[i * 4 + 3] = uint8_t(std::lround(Mathf::Clamp01(_alpha[i]) * 255));
         }
-        return t;
     }
 
 private:
@@ -216,9 +214,12 @@ float Edge(float d) { return Mathf::Clamp01(0.5f - d); }
 }  // namespace
 
 std::shared_ptr<Texture> ShapeTextures::DrawIcon(Icon icon, int size) {
-    Painter p(std::clamp(size, 8, 512));
-    DrawInto(p, icon);
-    auto t = p.ToTexture();
+    size = std::clamp(size, 8, 512);
+    auto t = Texture::CreatePainted(size, size, [icon, size](std::vector<uint8_t>& px) {
+        Painter p(size);
+        DrawInto(p, icon);
+        p.CopyTo(px);
+    });
     t->name = std::string("icon ") + IconName(icon);
     return t;
 }
@@ -246,18 +247,21 @@ std::shared_ptr<Sprite> ShapeTextures::RoundedRect(float radius) {
     const int k = 2;
     int R = r * k;
     int size = R * 2 + 4;
-    auto t = Texture::Create(size, size, Color(1, 1, 1, 0));
-    std::vector<uint8_t>& px = t->EditData();
-    float half = float(size) * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            // Signed distance to a rounded square filling the texture.
-            float qx = std::fabs(float(x) + 0.5f - half) - (half - float(R));
-            float qy = std::fabs(float(y) + 0.5f - half) - (half - float(R));
-            float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
-            float d = outside + std::min(std::max(qx, qy), 0.0f) - float(R);
-            px[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = uint8_t(std::lround(Edge(d) * 255));
-        }
+    auto t = Texture::CreatePainted(size, size, [size, R](std::vector<uint8_t>& px) {
+        float half = float(size) * 0.5f;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                // Signed distance to a rounded square filling the texture.
+                float qx = std::fabs(float(x) + 0.5f - half) - (half - float(R));
+                float qy = std::fabs(float(y) + 0.5f - half) - (half - float(R));
+                float outside =
+                    std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+                float d = outside + std::min(std::max(qx, qy), 0.0f) - float(R);
+                uint8_t* p = &px[(size_t(y) * size_t(size) + size_t(x)) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = uint8_t(std::lround(Edge(d) * 255));
+            }
+    });
     t->name = "rounded rect " + std::to_string(r);
     float b = float(R + 2);
     s = Sprite::Create(t, {b, b, b, b}, float(k));
@@ -272,16 +276,18 @@ std::shared_ptr<Sprite> ShapeTextures::Ring(float thickness) {
     auto& s = cache[key];
     if (s) return s;
     const int size = 256;
-    float outer = float(size) * 0.5f - 1, inner = outer * (1 - float(key) / 100.0f);
-    auto t = Texture::Create(size, size, Color(1, 1, 1, 0));
-    std::vector<uint8_t>& px = t->EditData();
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float dx = float(x) + 0.5f - size * 0.5f, dy = float(y) + 0.5f - size * 0.5f;
-            float d = std::sqrt(dx * dx + dy * dy);
-            float a = Edge(d - outer) * (key >= 100 ? 1.0f : 1.0f - Edge(d - inner));
-            px[(size_t(y) * size + size_t(x)) * 4 + 3] = uint8_t(std::lround(a * 255));
-        }
+    auto t = Texture::CreatePainted(size, size, [key](std::vector<uint8_t>& px) {
+        float outer = float(size) * 0.5f - 1, inner = outer * (1 - float(key) / 100.0f);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                float dx = float(x) + 0.5f - size * 0.5f, dy = float(y) + 0.5f - size * 0.5f;
+                float d = std::sqrt(dx * dx + dy * dy);
+                float a = Edge(d - outer) * (key >= 100 ? 1.0f : 1.0f - Edge(d - inner));
+                uint8_t* p = &px[(size_t(y) * size + size_t(x)) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = uint8_t(std::lround(a * 255));
+            }
+    });
     t->name = key >= 100 ? "circle" : "ring";
     s = Sprite::Create(t);
     return s;

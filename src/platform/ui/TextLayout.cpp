@@ -42,7 +42,6 @@ bool CanBreakBetween(char32_t a, char32_t b) {
 struct Item {
     char32_t cp;
     Font* font;
-    const Glyph* glyph;
     float advance;
 };
 
@@ -66,7 +65,8 @@ struct FontSet {
     }
 };
 
-// Font, glyph and advance of every character of a paragraph, in logical order.
+// Font and advance of every character of a paragraph, in logical order (the
+// bitmaps wait until a glyph is drawn, at the size it is drawn).
 std::vector<Item> ItemsOf(const std::u32string& shaped, FontSet& fonts) {
     std::vector<Item> items(shaped.size());
     Font* previous = nullptr;
@@ -76,15 +76,13 @@ std::vector<Item> ItemsOf(const std::u32string& shaped, FontSet& fonts) {
         it.cp = cp;
         if (IsInvisible(cp)) {
             it.font = nullptr;
-            it.glyph = nullptr;
             it.advance = 0;
             continue;
         }
         it.font = fonts.library.Pick(fonts.primary, previous, cp);
         previous = it.font;
         fonts.Note(it.font);
-        it.glyph = it.font ? &it.font->GetGlyph(cp, fonts.size) : nullptr;
-        it.advance = it.glyph ? it.glyph->advance : 0;
+        it.advance = it.font ? it.font->Advance(cp, fonts.size) : 0;
     }
     return items;
 }
@@ -141,7 +139,6 @@ PendingLine LayLine(const std::vector<Item>& items, size_t from, size_t to, cons
         LaidGlyph g;
         g.codepoint = it.cp;
         g.font = it.font;
-        g.glyph = it.glyph;
         g.x = line.width;
         g.source = int(paraStart) + idx;
         line.glyphs.push_back(g);
@@ -267,10 +264,8 @@ void TextLayout::DrawGlyphs(DrawList2D& list, const Affine2D& toCanvas, Vector2 
     bool snap = std::fabs(toCanvas.b) < 1e-4f && std::fabs(toCanvas.c) < 1e-4f &&
                 std::fabs(std::fabs(toCanvas.a) - 1) < 1e-4f && std::fabs(std::fabs(toCanvas.d) - 1) < 1e-4f;
     for (const LaidGlyph& g : _glyphs) {
-        const Glyph* glyph = (outlinePx > 0 || rasterSize != _fontSize)
-                                 ? &g.font->GetGlyph(g.codepoint, rasterSize, outlinePx)
-                                 : g.glyph;
-        if (!glyph || !glyph->region.texture) continue;
+        const Glyph* glyph = &g.font->GetGlyph(g.codepoint, rasterSize, outlinePx);
+        if (!glyph->region.texture) continue;
         float x0 = g.x + glyph->left * k + offset.x, y0 = g.baseline + glyph->top * k + offset.y;
         float x1 = x0 + float(glyph->region.width) * k, y1 = y0 + float(glyph->region.height) * k;
         // Box space is y down from the box corner; the element's space is y up.

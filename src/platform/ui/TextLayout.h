@@ -17,7 +17,6 @@ namespace meadow {
 
 class DrawList2D;
 class Font;
-struct Glyph;
 
 enum class TextAlignH { Left, Center, Right };
 enum class TextAlignV { Top, Middle, Bottom };
@@ -48,8 +47,7 @@ struct TextEffect {
 
 struct LaidGlyph {
     char32_t codepoint = 0;    // as drawn (shaped)
-    Font* font = nullptr;      // the font chosen for its run
-    const Glyph* glyph = nullptr;
+    Font* font = nullptr;      // the font chosen for its run (its bitmap: font->GetGlyph at the size drawn)
     float x = 0, baseline = 0;  // pen position in the box, pixels, y down
     int line = 0;
     int source = 0;  // index of the character in the decoded input

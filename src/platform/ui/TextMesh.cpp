@@ -115,9 +115,10 @@ void TextMesh::Rebuild() {
         if (under && effect.kind == TextEffect::Kind::None) continue;
         for (const LaidGlyph& g : layout.glyphs()) {
             float x = g.x + shiftX + float(pad), b = g.baseline + float(pad);
-            if (under && outline > 0) Blit(px, tw, th, g.font->GetGlyph(g.codepoint, s.fontSize, outline), x, b, effect.color);
-            else if (under) Blit(px, tw, th, *g.glyph, x + effect.size, b + effect.size, effect.color);
-            else Blit(px, tw, th, *g.glyph, x, b, Color::White());
+            const Glyph& glyph = g.font->GetGlyph(g.codepoint, s.fontSize, under ? outline : 0);
+            if (under && outline > 0) Blit(px, tw, th, glyph, x, b, effect.color);
+            else if (under) Blit(px, tw, th, glyph, x + effect.size, b + effect.size, effect.color);
+            else Blit(px, tw, th, glyph, x, b, Color::White());
         }
     }
     _texture->name = "TextMesh " + gameObject()->name();
