@@ -70,6 +70,7 @@ void Object::RenewHandle() {
 void Object::MarkDestroyRequested() {
     if (_destroyRequested) return;
     _destroyRequested = true;
+    ++s_destroyRequests;
     // Handles read absent from now on; the memory stays until the end of the frame.
     ++Reg().slots[_slot].generation;
 }

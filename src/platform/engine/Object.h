@@ -37,6 +37,9 @@ public:
     ObjectIdentity Identity() const { return {_slot, _instanceId}; }
     // True once destruction was requested (the object gets no more hooks) or done.
     bool IsDestroyed() const { return _destroyRequested; }
+    // Moves whenever the destruction of any object is requested: a system that
+    // looks for destroyed objects may skip the search while it stands.
+    static uint64_t destroyRequests() { return s_destroyRequests; }
 
 protected:
     Object();
@@ -50,6 +53,7 @@ private:
     uint32_t _generation = 0;
     int _instanceId = 0;
     bool _destroyRequested = false;
+    static inline uint64_t s_destroyRequests = 1;
 };
 
 // Weak, checked reference to an Object-derived type. Null once the object is

@@ -178,8 +178,10 @@ struct PhysicsWorld::Impl {
     bool syncSkipped = false;
     uint64_t syncedPlacement = 0;
     uint64_t syncedInputs = 0;
+    uint64_t purgedAt = 0;  // Object::destroyRequests() at the last search for destroyed colliders
     float syncedDt = -1;
     int dynamicBodies = 0;  // in the world at the last step
+    int restingSteps = 0;   // steps in a row that found the world at rest with nothing changed
     Vector3 gravity = DefaultGravity;
     uint32_t layerMasks[32];
     std::set<std::pair<int, int>> ignoredPairs;
@@ -714,7 +716,10 @@ struct PhysicsWorld::Impl {
     }
 
     void Sync(float dt) {
-        PurgeDestroyed();
+        if (purgedAt != Object::destroyRequests()) {
+            purgedAt = Object::destroyRequests();
+            PurgeDestroyed();
+        }
         uint64_t placement = Transform::placementChanges();
         uint64_t inputs = PhysicsWorld::s_inputChanges;
         // Dynamic bodies take their settings every step; the others only when
@@ -974,19 +979,25 @@ void PhysicsWorld::Step(float seconds) {
         return;
     }
     _impl->stepping = true;
-    _impl->Sync(seconds);
-    bool resting = _impl->ParkStillBodies();
-    if (resting && _impl->syncSkipped) {
+    Impl& w = *_impl;
+    w.Sync(seconds);
+    if (w.syncSkipped && w.restingSteps >= 2) {
+        // Two resting steps in a row left every body parked and counted still:
+        // with nothing changed since, this one would change nothing of ours either.
+        w.world.computeOverlappingPairs();
+    } else if (w.ParkStillBodies() && w.syncSkipped) {
         // Nothing changed since the last step and everything sleeps: Bullet's
         // step would only keep its broadphase tidy (done here the same way),
         // and no contact can begin or end.
-        _impl->world.computeOverlappingPairs();
-        _impl->CountStillSteps();
+        w.world.computeOverlappingPairs();
+        w.CountStillSteps();
+        ++w.restingSteps;
     } else {
-        _impl->world.stepSimulation(seconds, 0);
-        _impl->CountStillSteps();
-        _impl->WriteBack();
-        _impl->CompareAndDispatch();
+        w.restingSteps = 0;
+        w.world.stepSimulation(seconds, 0);
+        w.CountStillSteps();
+        w.WriteBack();
+        w.CompareAndDispatch();
     }
     _impl->stepping = false;
 }
