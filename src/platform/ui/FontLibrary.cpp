@@ -79,6 +79,7 @@ std::string FontLibrary::FindFile(std::string_view fileName) {
 }
 
 void FontLibrary::Register(const std::string& name, std::shared_ptr<Font> font) {
+    ++_changes;
     _fonts[name] = std::move(font);
     _missing.erase(name);
 }
@@ -120,6 +121,7 @@ std::shared_ptr<Font> FontLibrary::Display() {
 
 void FontLibrary::PreferLanguage(const std::string& languageCode) {
     if (languageCode == _language) return;
+    ++_changes;
     _language = languageCode;
     _displayMade = false;
 }

@@ -42,6 +42,9 @@ public:
     void PreferLanguage(const std::string& languageCode);
     // Adds or replaces a named font (for fonts shipped with the game data).
     void Register(const std::string& name, std::shared_ptr<Font> font);
+    // Moves whenever a font is registered or the preferred language changes,
+    // that is whenever a text might pick other fonts than before.
+    uint64_t changes() const { return _changes; }
 
     // Fonts tried, in order, for a character the chosen font lacks.
     const std::vector<Font*>& Fallbacks();
@@ -68,6 +71,7 @@ private:
     bool _displayMade = false;
     void MakeDisplayFallbacks();
     std::unordered_set<char32_t> _reportedMissing;
+    uint64_t _changes = 1;
 };
 
 }  // namespace meadow

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/engine/GameObject.h"
 #include "platform/render/Billboard.h"
@@ -12,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/FontLibrary.h"
 
 namespace meadow {
 
@@ -47,6 +50,32 @@ void Blit(std::vector<uint8_t>& dst, int dw, int dh, const Glyph& g, float penX,
             p[3] = uint8_t(std::lround(Mathf::Clamp01(oa) * 255));
         }
     }
+}
+// The size of a text laid out for a program without GL, which draws no pixels:
+// by the text and the settings the size depends on, while the fonts stay as
+// they are (the amounts over a simulated meadow repeat all the time).
+Vector2 SizeWithoutPixels(const std::string& text, const TextSettings& s) {
+    static std::unordered_map<std::string, Vector2> sizes;
+    static uint64_t fontsAt = 0;
+    uint64_t fonts = FontLibrary::Instance().changes();
+    if (fontsAt != fonts || sizes.size() > 4096) {
+        sizes.clear();
+        fontsAt = fonts;
+    }
+    std::string key = text;
+    auto add = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    key.push_back('\0');
+    add(&s.font, sizeof s.font);
+    add(&s.fontSize, sizeof s.fontSize);
+    add(&s.lineSpacing, sizeof s.lineSpacing);
+    if (s.font) key += s.font->path();
+    auto [it, added] = sizes.try_emplace(std::move(key));
+    if (added) {
+        TextLayout layout;
+        layout.Build(text, s, {0, 0});
+        it->second = {layout.preferredWidth(), layout.preferredHeight()};
+    }
+    return it->second;
 }
 }  // namespace
 
@@ -88,23 +117,29 @@ void TextMesh::Rebuild() {
     _builtEffectColor = effect.color;
     _hasBuilt = true;
 
-    TextLayout layout;
     TextSettings s;
     s.font = font.get();
     s.fontSize = std::clamp(fontSize, 4, Font::MaxPixelSize);
     s.alignH = alignment;
     s.lineSpacing = lineSpacing;
-    layout.Build(_text, s, {0, 0});
-    // Lines were aligned in a box of width 0: move them into the text's own width.
-    float width = layout.preferredWidth(), height = layout.preferredHeight();
-    int pad = Margin + (effect.kind != TextEffect::Kind::None ? int(std::ceil(effect.size)) : 0);
-    int tw = std::max(1, int(std::ceil(width)) + pad * 2), th = std::max(1, int(std::ceil(height)) + pad * 2);
-    float shiftX = alignment == TextAlignH::Left ? 0 : alignment == TextAlignH::Center ? width * 0.5f : width;
-
     // A program running without GL draws nothing: the size and the quad
     // matter, the pixels do not.
     Window* window = Window::Current();
     bool drawPixels = !window || window->hasGL();
+    TextLayout layout;
+    Vector2 size;
+    if (drawPixels) {
+        layout.Build(_text, s, {0, 0});
+        size = {layout.preferredWidth(), layout.preferredHeight()};
+    } else {
+        size = SizeWithoutPixels(_text, s);
+    }
+    // Lines were aligned in a box of width 0: move them into the text's own width.
+    float width = size.x, height = size.y;
+    int pad = Margin + (effect.kind != TextEffect::Kind::None ? int(std::ceil(effect.size)) : 0);
+    int tw = std::max(1, int(std::ceil(width)) + pad * 2), th = std::max(1, int(std::ceil(height)) + pad * 2);
+    float shiftX = alignment == TextAlignH::Left ? 0 : alignment == TextAlignH::Center ? width * 0.5f : width;
+
     if (!drawPixels) tw = th = 1;
     if (!_texture) _texture = Texture::Create(tw, th, Color(1, 1, 1, 0));
     else if (drawPixels) _texture->Resize(tw, th, Color(1, 1, 1, 0));
@@ -130,14 +165,19 @@ void TextMesh::Rebuild() {
     float x0 = -w * 0.5f * float(col), y1 = h * 0.5f * float(row);
     float x1 = x0 + w, y0 = y1 - h;
     _worldSize = {w, h};
-    if (!_mesh) _mesh = Mesh::Create("TextMesh");
-    _mesh->Clear();
-    _mesh->SetVertices({{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
-    _mesh->SetUV({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    _mesh->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
-    _mesh->SetColor(Color::White());
-    _mesh->SetTriangles({0, 1, 2, 0, 2, 3});
-    _mesh->RecalculateBounds();
+    // The same quad as the last build's is left as it is.
+    Vector4 corners{x0, y0, x1, y1};
+    if (!_mesh || !(corners == _meshCorners)) {
+        if (!_mesh) _mesh = Mesh::Create("TextMesh");
+        _meshCorners = corners;
+        _mesh->Clear();
+        _mesh->SetVertices({{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}});
+        _mesh->SetUV({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        _mesh->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}});
+        _mesh->SetColor(Color::White());
+        _mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+        _mesh->RecalculateBounds();
+    }
     if (_renderer) {
         _renderer->SetMesh(_mesh);
         _renderer->material()->SetMainTexture(_texture);

@@ -67,6 +67,7 @@ private:
     std::shared_ptr<Mesh> _mesh;
     MeshRenderer* _renderer = nullptr;
     Vector2 _worldSize;
+    Vector4 _meshCorners;  // x0, y0, x1, y1 of the quad in the mesh
     Key _built{};
     bool _hasBuilt = false;
     Color _builtEffectColor;
