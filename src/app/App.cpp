@@ -494,6 +494,7 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
         if (cost) cost->Begin();
         engine.Frame(float(dt));
         AudioSystem::Update();
+        Log::Flush();  // the frame's lines in one write
         ++frame;
         if (replaying) {
             const RecordedFrame& recorded = tape->replay.frames[tape->nextFrame++];

@@ -1,22 +1,85 @@
 #include "platform/engine/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
+#include <string>
 
 namespace meadow {
 namespace {
 
+// The lines not yet written to the file. Kept outside the state's lifetime so
+// the fatal-signal handler can always reach them.
+constexpr size_t PendingCapacity = 64 * 1024;
+char pendingBytes[PendingCapacity];
+volatile size_t pendingSize = 0;
+volatile int fileFd = -1;
+
+void WritePending() {
+    size_t n = pendingSize, done = 0;
+    while (done < n && fileFd >= 0) {
+        ssize_t w = ::write(fileFd, pendingBytes + done, n - done);
+        if (w <= 0) break;
+        done += size_t(w);
+    }
+    pendingSize = 0;
+}
+
+// A crash or an abort writes the pending lines first; then the handler that
+// was there before takes over. A fault the processor raised happens again when
+// this handler returns and reaches that handler as it came; a signal sent by
+// the program (abort) or from outside is sent again.
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction previousActions[std::size(FatalSignals)];
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+    WritePending();
+    for (size_t i = 0; i < std::size(FatalSignals); ++i)
+        if (FatalSignals[i] == sig) sigaction(sig, &previousActions[i], nullptr);
+    if (!info || info->si_code <= 0) raise(sig);
+}
+
+void CatchFatalSignals() {
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(FatalSignals); ++i) sigaction(FatalSignals[i], &action, &previousActions[i]);
+}
+
 struct LogState {
     std::mutex mutex;
-    FILE* file = nullptr;
     LogLevel minimum = LogLevel::Info;
     bool quiet = false;
     Log::Capture* capture = nullptr;
+    ~LogState() {
+        WritePending();
+        if (fileFd >= 0) ::close(fileFd);
+        fileFd = -1;
+    }
 };
 
 LogState& State() {
     static LogState state;
     return state;
+}
+
+void Append(const char* bytes, size_t n) {
+    if (pendingSize + n > PendingCapacity) WritePending();
+    if (n > PendingCapacity) {
+        for (size_t done = 0; done < n && fileFd >= 0;) {
+            ssize_t w = ::write(fileFd, bytes + done, n - done);
+            if (w <= 0) break;
+            done += size_t(w);
+        }
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) pendingBytes[pendingSize + i] = bytes[i];
+    pendingSize = pendingSize + n;
 }
 
 const char* Tag(LogLevel level) {
@@ -40,17 +103,30 @@ void Log::Write(LogLevel level, std::string_view line) {
     for (Capture* c = s.capture; c; c = c->_outer) c->_lines.push_back({level, std::string(line)});
     if (level < s.minimum) return;
     if (!s.quiet) std::fprintf(stderr, "meadow %s: %.*s\n", Tag(level), int(line.size()), line.data());
-    if (s.file) {
-        std::fprintf(s.file, "%s: %.*s\n", Tag(level), int(line.size()), line.data());
-        std::fflush(s.file);
-    }
+    if (fileFd < 0) return;
+    std::string text = std::string(Tag(level)) + ": ";
+    text.append(line.data(), line.size());
+    text.push_back('\n');
+    Append(text.data(), text.size());
+    if (level != LogLevel::Info) WritePending();
+}
+
+void Log::Flush() {
+    std::lock_guard lock(State().mutex);
+    WritePending();
 }
 
 void Log::SetFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    WritePending();
+    if (fileFd >= 0) ::close(fileFd);
+    fileFd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    static bool caught = false;
+    if (fileFd >= 0 && !caught) {
+        caught = true;
+        CatchFatalSignals();
+    }
 }
 
 void Log::SetMinimumLevel(LogLevel level) {

@@ -1,6 +1,10 @@
 #pragma once
 // Log: info, warning and error lines for the whole program. Every line goes to
 // standard error and, once a file is set, to the log file in the data folder.
+// The file gets its lines in one write per Flush (the program flushes once a
+// frame); a warning or an error is written at once with the lines before it,
+// and what is pending is written when the file closes, at exit and when the
+// program dies of a fatal signal (a crash, an abort).
 // Tests capture lines with a Log::Capture scope (the game's quoted log texts
 // are behaviour, so they are worth asserting on).
 #include <functional>
@@ -21,6 +25,8 @@ public:
 
     // Appends every later line to this file (created when missing); empty path closes it.
     static void SetFile(const std::string& path);
+    // Writes the lines still pending to the file.
+    static void Flush();
     // Lines below this level are dropped (stderr and file alike); captures still see them.
     static void SetMinimumLevel(LogLevel level);
     // Keeps standard error quiet (tests, benchmarks); the file and captures still get lines.
