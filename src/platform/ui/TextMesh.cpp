@@ -108,8 +108,16 @@ void TextMesh::LateUpdate() {
     Refresh();
 }
 
+bool TextMesh::BuiltIsCurrent() const {
+    const Key& k = _built;
+    return _hasBuilt && k.text == _text && k.font == font.get() && k.fontSize == fontSize &&
+           k.characterSize == characterSize && k.anchor == anchor && k.alignment == alignment &&
+           k.lineSpacing == lineSpacing && k.effectKind == effect.kind && k.effectSize == effect.size &&
+           effect.color == _builtEffectColor;
+}
+
 void TextMesh::Refresh() {
-    if (!_hasBuilt || !(CurrentKey() == _built) || !(effect.color == _builtEffectColor)) Rebuild();
+    if (!BuiltIsCurrent()) Rebuild();
 }
 
 void TextMesh::Rebuild() {

@@ -60,6 +60,8 @@ private:
         bool operator==(const Key&) const = default;
     };
     Key CurrentKey() const;
+    // The last build is of the settings as they are (compared without a copy of the text).
+    bool BuiltIsCurrent() const;
 
     std::string _text;
     Color _color = Color::White();
