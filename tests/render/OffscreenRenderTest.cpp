@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "TestScene.h"
 #include "platform/engine/Engine.h"
@@ -343,6 +344,30 @@ TEST_F(OffscreenTest, ResizedWindowRendersAtItsNewSize) {
     EXPECT_TRUE(Near(f->GetPixel(120, 120), Color(1, 1, 0)));
     EXPECT_TRUE(Near(f->GetPixel(120, 10), Color(0, 0, 1)));
     EXPECT_NEAR(RowsWith(*f, Color(1, 1, 0)), 120, 2);
+}
+
+TEST_F(OffscreenTest, TheSamplesFollowTheDrawableSizeAndADenseOneDrawsStraightIntoTheWindow) {
+    EXPECT_EQ(SamplesFor(720, 1560), 4);
+    EXPECT_EQ(SamplesFor(1080, 1920), 0);
+    Camera* cam = FlatCamera(Color(0, 0, 1));
+    UnlitBox({8, 2, 1}, Color(1, 1, 0));  // a band across the middle
+    // Behind the band: only the depth test keeps it hidden where they overlap.
+    MeshRenderer* behind = UnlitBox({1, 6, 1}, Color(1, 0, 0));
+    behind->transform()->SetPosition({0, 0, 2});
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(window.msaaSamples(), 4);
+    for (const auto& [w, h, samples] : {std::tuple{1080, 1920, 0}, std::tuple{240, 240, 4}}) {
+        window.SetSize(w, h);
+        engine.Frame(1.0f / 60.0f);
+        EXPECT_EQ(window.msaaSamples(), samples) << w << "x" << h;
+        auto f = window.Capture();
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->width(), w);
+        EXPECT_TRUE(Near(f->GetPixel(w / 2, h / 2), Color(1, 1, 0))) << w << "x" << h;
+        EXPECT_TRUE(Near(f->GetPixel(w / 2, h / 2 - int(0.3 * h)), Color(1, 0, 0))) << w << "x" << h;
+        EXPECT_TRUE(Near(f->GetPixel(5, 5), Color(0, 0, 1))) << w << "x" << h;
+        EXPECT_NEAR(cam->aspect(), float(w) / float(h), 1e-5f);
+    }
 }
 
 TEST(HeadlessWindowTest, DrawsNothingAndSaysSo) {

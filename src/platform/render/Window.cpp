@@ -153,6 +153,8 @@ bool Window::OpenVideo(const WindowOptions& options) {
     _open = true;
     gCurrent = this;
     UpdateSizes();
+    _openedWidth = _drawableWidth;
+    _openedHeight = _drawableHeight;
     EnsureSceneTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Log::Info("render: window " + std::to_string(_width) + "x" + std::to_string(_height) + " on " + _driver + ", " +
@@ -307,8 +309,12 @@ void Window::EnsureSceneTarget() {
     if (!_useTarget) return;
     const int wanted =
         _wantSamples == WindowOptions::AutoSamples ? SamplesFor(_drawableWidth, _drawableHeight) : _wantSamples;
-    if (wanted == 0) {
-        // Chosen for this size: frames go straight into the window.
+    // Without MSAA a window's frames go straight into it. An offscreen window's
+    // buffer keeps the size it was opened at, so at another size it draws into a
+    // plain target of its own.
+    const bool plain = wanted == 0;
+    const bool ownSize = _drawableWidth == _openedWidth && _drawableHeight == _openedHeight;
+    if (plain && (_driver != "offscreen" || ownSize)) {
         if (_fbo) DestroySceneTarget();
         if (_samples != 0 || _loggedSamples != 0)
             Log::Info("render: no MSAA at " + std::to_string(_drawableWidth) + "x" + std::to_string(_drawableHeight));
@@ -320,10 +326,11 @@ void Window::EnsureSceneTarget() {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int samples = std::min(wanted, int(maxSamples));
-    if (samples <= 0) {
+    if (samples <= 0 && !plain) {
         _useTarget = false;
         return;
     }
+    samples = std::max(samples, 0);
     glGenFramebuffers(1, &_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glGenRenderbuffers(1, &_colorRb);
@@ -335,15 +342,17 @@ void Window::EnsureSceneTarget() {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, _drawableWidth, _drawableHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRb);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // Resolving needs identical formats, which the window's may not be: resolve into
-    // our own RGBA8 buffer, then copy that to the window (a plain copy may convert).
-    glGenFramebuffers(1, &_resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
-    glGenRenderbuffers(1, &_resolveRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, _resolveRb);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, _drawableWidth, _drawableHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveRb);
-    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples > 0) {
+        // Resolving needs identical formats, which the window's may not be: resolve into
+        // our own RGBA8 buffer, then copy that to the window (a plain copy may convert).
+        glGenFramebuffers(1, &_resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+        glGenRenderbuffers(1, &_resolveRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, _resolveRb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, _drawableWidth, _drawableHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveRb);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     if (!complete) {
         Log::Warning("render: no multisampled target; drawing without MSAA");
@@ -356,7 +365,10 @@ void Window::EnsureSceneTarget() {
     _fboWidth = _drawableWidth;
     _fboHeight = _drawableHeight;
     _samples = samples;
-    if (_loggedSamples != samples) Log::Info("render: " + std::to_string(samples) + "x MSAA target");
+    if (_loggedSamples != samples)
+        Log::Info(samples > 0
+                      ? "render: " + std::to_string(samples) + "x MSAA target"
+                      : "render: no MSAA at " + std::to_string(_drawableWidth) + "x" + std::to_string(_drawableHeight));
     _loggedSamples = samples;
 }
 
@@ -372,19 +384,21 @@ void Window::BeginFrame() {
 void Window::EndFrame() {
     if (!hasGL() || !_frameOpen) return;
     _frameOpen = false;
-    if (_fbo == 0) {
+    const bool offscreen = _driver == "offscreen";
+    if (_fbo == 0 || _resolveFbo == 0) {
         // An offscreen window's swap shows nothing and flushes nothing: frames drawn
-        // straight into its buffer would pile up in the driver (hundreds of MB within
+        // without a resolve would pile up in the driver (hundreds of MB within
         // seconds at 1080x1920). Each frame is finished instead, as a resolve would.
-        if (_driver == "offscreen") glFinish();
-        return;
+        if (offscreen) glFinish();
+        if (_fbo == 0 || offscreen) return;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+        glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _fboWidth, _fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
-    glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _fboWidth, _fboHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    // Nobody sees an offscreen window's own buffer (Capture reads the resolved copy): skip the copy.
-    if (_driver != "offscreen") {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+    // Nobody sees an offscreen window's own buffer (Capture reads the target): skip the copy.
+    if (!offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo ? _resolveFbo : _fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, _fboWidth, _fboHeight, 0, 0, _drawableWidth, _drawableHeight, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
@@ -434,8 +448,9 @@ std::shared_ptr<Texture> Window::Capture() {
     int w = _drawableWidth, h = _drawableHeight;
     std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
     // The resolved target holds exactly what was drawn; else the window's own buffer.
-    bool fromTarget = _resolveFbo != 0 && _fboWidth == w && _fboHeight == h;
-    glBindFramebuffer(GL_FRAMEBUFFER, fromTarget ? _resolveFbo : 0);
+    const uint32_t target = _resolveFbo ? _resolveFbo : _fbo;  // a plain target is read as it is
+    bool fromTarget = target != 0 && _fboWidth == w && _fboHeight == h;
+    glBindFramebuffer(GL_FRAMEBUFFER, fromTarget ? target : 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     // GL rows run bottom-up: flip into top-first order.

@@ -131,6 +131,7 @@ private:
     uint32_t _fbo = 0, _colorRb = 0, _depthRb = 0;
     uint32_t _resolveFbo = 0, _resolveRb = 0;  // single-sample RGBA8 copy of the MSAA target
     int _fboWidth = 0, _fboHeight = 0;
+    int _openedWidth = 0, _openedHeight = 0;  // the drawable when the window opened
     uint64_t _lastFrameTicks = 0;
     std::string _driver;
     std::string _glRenderer;
