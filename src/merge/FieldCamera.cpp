@@ -23,12 +23,15 @@ const FieldCamera* FieldCamera::Main() {
 
 bool FieldCamera::ShowsWhole(Vector3 feet) const {
     if (!_camera) return true;
+    std::vector<Area> areas = ClearAreas();
     for (int k = 0; k < 8; ++k) {
         float a = float(k) / 8.0f * 2.0f * Mathf::PI;
         Vector3 ring{std::cos(a) * animalRadius, 0, std::sin(a) * animalRadius};
         for (Vector3 p : {feet + ring, feet + ring * 0.6f + Vector3{0, animalHeight, 0}}) {
             Vector3 v = _camera->WorldToViewportPoint(p);
             if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return false;
+            for (const Area& h : areas)
+                if (v.x > h.x0 && v.x < h.x1 && v.y > h.y0 && v.y < h.y1) return false;
         }
     }
     return true;

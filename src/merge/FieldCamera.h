@@ -38,7 +38,8 @@ public:
     // Whether every point to keep in view is on the screen and clear of the HUD now.
     bool FieldInViewAndClear() const;
     // An animal standing at `feet`: its patch on the ground and its height
-    // above it (the sizes below) lie on the screen from where the camera is now.
+    // above it (the sizes below) lie on the screen, clear of the HUD, from
+    // where the camera is now.
     bool ShowsWhole(Vector3 feet) const;
     float animalRadius = 0.95f, animalHeight = 1.5f;
     // The main camera's fit, when it has one.

@@ -98,7 +98,8 @@ TEST_F(ScreenFitTest, TheWholeFieldStaysOnTheScreenClearOfTheHudAtEveryAspect) {
 
 // Animals wander around their places; at the field's edge a wander must not
 // carry one out of the picture: every animal stays whole on the screen (its
-// patch on the ground, its height above it) at every aspect, the whole time.
+// patch on the ground, its height above it) and clear of the HUD at every
+// aspect, the whole time.
 TEST_F(ScreenFitTest, WanderingAnimalsStayWholeOnTheScreenAtEveryAspect) {
     const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 2340}, {960, 1280}, {1280, 720}};
     const MergeLayout& layout = MergeLayout::Get();
@@ -114,6 +115,25 @@ TEST_F(ScreenFitTest, WanderingAnimalsStayWholeOnTheScreenAtEveryAspect) {
         Camera* camera = Camera::main();
         ASSERT_NE(camera, nullptr);
         ASSERT_EQ(PointManager::Instance()->AnimalCount(), 15);
+        auto* fit = camera->gameObject()->GetComponent<FieldCamera>();
+        ASSERT_NE(fit, nullptr);
+        // The HUD's rectangles as shares of the screen (the canvas spans the window's aspect).
+        float scale = std::min(float(width) / 720.0f, float(height) / 1280.0f);
+        Vector2 canvas{float(width) / scale, float(height) / scale};
+        std::vector<Rect> hud;
+        for (RectTransform* rt : fit->keepClearOf) {
+            if (!rt->gameObject()->activeInHierarchy()) continue;
+            Rect r = rt->canvasBounds();
+            // Canvas bounds run from the top left, y down; the viewport from the bottom left, y up.
+            hud.push_back({r.x / canvas.x, 1 - (r.y + r.height) / canvas.y, r.width / canvas.x, r.height / canvas.y});
+        }
+        ASSERT_FALSE(hud.empty());
+        auto covered = [&](Vector3 v) {
+            for (const Rect& r : hud)
+                if (v.x > r.x + 1e-3f && v.x < r.x + r.width - 1e-3f && v.y > r.y + 1e-3f && v.y < r.y + r.height - 1e-3f)
+                    return true;
+            return false;
+        };
         int outside = 0;
         std::string first;
         for (int frame = 0; frame < 40 * 60; ++frame) {
@@ -126,7 +146,7 @@ TEST_F(ScreenFitTest, WanderingAnimalsStayWholeOnTheScreenAtEveryAspect) {
                     Vector3 ring{std::cos(angle) * layout.patchRadius, 0, std::sin(angle) * layout.patchRadius};
                     for (Vector3 p : {feet + ring, feet + ring * 0.6f + Vector3{0, layout.animalHeight, 0}}) {
                         Vector3 v = camera->WorldToViewportPoint(p);
-                        if (v.x >= -1e-3f && v.x <= 1.001f && v.y >= -1e-3f && v.y <= 1.001f) continue;
+                        if (v.x >= -1e-3f && v.x <= 1.001f && v.y >= -1e-3f && v.y <= 1.001f && !covered(v)) continue;
                         if (outside++ == 0)
                             first = "level " + std::to_string(a->level) + " at " + std::to_string(feet.x) + ", " +
                                     std::to_string(feet.z) + ": viewport " + std::to_string(v.x) + ", " +
