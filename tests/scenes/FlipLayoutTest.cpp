@@ -13,6 +13,8 @@
 
 #include "FlipJump/FlipGameData.h"
 #include "FlipJump/FlipScreens.h"
+#include "core/ApplicationLanguage.h"
+#include "core/GameConfig.h"
 #include "core/GameTables.h"
 #include "core/PlayerData.h"
 #include "core/Unit.h"
@@ -21,13 +23,16 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/FlipScene.h"
+#include "support/LabelFit.h"
 
 namespace meadow {
 namespace {
@@ -155,6 +160,59 @@ TEST(FlipLayoutTest, TheHintInPlayIsReadableOverTheBrightestRoom) {
         const double lt = Luminance(hud->t_hint->color), lb = Luminance(over);
         const double contrast = (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
         EXPECT_GE(contrast, 4.5);
+    }
+    Screen::SetSize(0, 0);
+    PlayerPrefs::Close();
+    DataFolder::SetOverride("");
+    Clock::Unfreeze();
+    fs::remove_all(dir);
+}
+
+// Every label of the bottle flip's screens in all seven languages stays inside
+// its box and on the screen, on a tall and a landscape window, with a long
+// reward: the menu, the hints and counters in play, the complete, fail and
+// revive screens.
+TEST(FlipLayoutTest, EveryLabelFitsInEveryLanguage) {
+    Log::SetQuiet(true);
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("meadow-flipfit-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    DataFolder::SetOverride(dir.string());
+    PlayerPrefs::Open(dir.string());
+    PlayerData::ResetToDefaults();
+    PlayerData::LastLevelUnlocked = 24;
+    PlayerData::Save<int>(std::string(Global::Key_flipCurrentLevel), 9998);
+    Clock::Freeze(1767268800000);
+    std::string error;
+    ASSERT_TRUE(Unit::LoadGame());
+    ASSERT_TRUE(GameTables::Load(error)) << error;
+    for (auto [w, h] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+        Screen::SetSize(w, h);
+        Engine engine;
+        // The texts' keeper of the start scene, which every scene reads.
+        GameObject::Create("Language")->AddComponent<ApplicationLanguage>()->_IsPersistent = true;
+        engine.RegisterScene("FlipJump", BuildFlipScene);
+        engine.RunFrames(1);
+        const std::vector<std::string> languages = ApplicationLanguage::GetSupportLanguage();
+        ASSERT_EQ(languages.size(), 7u);
+        for (const std::string& language : languages) {
+            ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(language)) << language;
+            FlipGameData::DropInstance();
+            Random::InitState(1);
+            engine.LoadScene("FlipJump");
+            engine.RunFrames(2);
+            FlipUI* ui = FlipUI::Instance();
+            ASSERT_TRUE(ui && ui->inGame && ui->levelComplete && ui->levelFail);
+            for (GameObject* screen : {ui->inGame, ui->levelComplete, ui->levelFail}) screen->SetActive(true);
+            if (FlipRelifeDialog* revive = FlipRelifeDialog::Instance()) revive->EnableHud();
+            engine.RunFrames(1);
+            for (GameObject* root : engine.activeScene()->RootObjects()) {
+                if (!root->GetComponent<Canvas>()) continue;
+                for (const std::string& misfit : test::LabelMisfits(root, [&] { engine.RunFrames(1); }))
+                    ADD_FAILURE() << w << "x" << h << " " << language << ": " << misfit;
+            }
+        }
+        ApplicationLanguage::ChangeLanguage("en");
     }
     Screen::SetSize(0, 0);
     PlayerPrefs::Close();
