@@ -333,7 +333,7 @@ UIOfflineManager* BuildOffline(GameObject* canvas) {
     view->_LabelGetDoubleReward = Label(twice->gameObject(), "", 34, {300, 44}, {26, 16});
     view->_LabelWatchAds = Label(twice->gameObject(), "", 22, {300, 30}, {26, -24}, Color::Bytes(240, 225, 255));
     Button* collect = MakeButton(card, "Collect", {260, 84}, {0, -246}, Green, [view] { view->Collect(); }, 30);
-    Label(collect->gameObject(), "OK", 36, {200, 60}, {0, 0});
+    view->_LabelOk = Label(collect->gameObject(), "OK", 36, {200, 60}, {0, 0});
     return view;
 }
 

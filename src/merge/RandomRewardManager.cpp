@@ -107,6 +107,9 @@ void UI_RandomRewardManager::RefreshLanguage() {
         ApplicationLanguage::TryGetText("Text_label_field_gift", title);
         text_Text->SetText(title);
     }
+    std::string ok = "OK";
+    ApplicationLanguage::TryGetText("Text_label_ok", ok);
+    if (text_Ok) text_Ok->SetText(ok);
 }
 
 void UI_RandomRewardManager::Close() {

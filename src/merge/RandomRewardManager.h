@@ -48,6 +48,7 @@ public:
     GameObject* image_Icon = nullptr;                  // kind icon holder
     std::array<GameObject*, 5> spritesItem{};          // one picture per object, in the order of l_rdmItem
     Text* text_Label = nullptr;
+    Text* text_Ok = nullptr;  // the collect button's caption
 
 private:
     int _itemIndex = 0;

@@ -35,6 +35,9 @@ void UIOfflineManager::RefreshLanguage() {
     if (_LabelEarned) _LabelEarned->SetText(ApplicationLanguage::Text_description_you_earned);
     if (_LabelGetDoubleReward) _LabelGetDoubleReward->SetText(ApplicationLanguage::Text_label_get_double_reward);
     if (_LabelWatchAds) _LabelWatchAds->SetText(ApplicationLanguage::Text_label_watch_ads);
+    std::string ok = "OK";
+    ApplicationLanguage::TryGetText("Text_label_ok", ok);
+    if (_LabelOk) _LabelOk->SetText(ok);
 }
 
 void UIOfflineManager::UpdateTextRevenue(const std::string& text) {

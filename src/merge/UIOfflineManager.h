@@ -42,6 +42,7 @@ public:
     Text* _LabelEarned = nullptr;
     Text* _LabelGetDoubleReward = nullptr;
     Text* _LabelWatchAds = nullptr;
+    Text* _LabelOk = nullptr;  // the collect button's caption
     bool _IsWatchAds = false;
 
 private:

@@ -269,7 +269,7 @@ UI_RandomRewardManager* BuildGiftPanel(GameObject* canvas) {
     view->image_Icon = UIFactory::CreateElement("Kind", amount->gameObject(), {56, 56}, {-100, 0})->gameObject();
     view->text_Label = K::Label(amount->gameObject(), "", 40, {200, 60}, {30, 0}, Color::Bytes(255, 150, 60));
     Button* ok = K::MakeButton(card, "Collect", {260, 86}, {0, -246}, K::Green, [view] { view->Close(); }, 30);
-    K::Label(ok->gameObject(), "OK", 36, {200, 60}, {0, 0});
+    view->text_Ok = K::Label(ok->gameObject(), "OK", 36, {200, 60}, {0, 0});
     return view;
 }
 

@@ -9,6 +9,7 @@
 #include "core/ApplicationLanguage.h"
 #include "merge/MergeViews.h"
 #include "merge/OfflineManager.h"
+#include "merge/RandomRewardManager.h"
 #include "merge/UIDiamondManager.h"
 #include "merge/UIGameManager.h"
 #include "merge/UIOfflineManager.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -101,6 +103,38 @@ TEST_F(LabelFitTest, EveryLabelOfEveryPanelFitsInEveryLanguage) {
                 engine->RunFrames(1);
             }
         }
+    }
+}
+
+// The OK buttons of the offline earnings and of the field gift speak the player's language.
+TEST_F(LabelFitTest, TheOkButtonsSpeakThePlayersLanguage) {
+    LoadScene();
+    auto* offline = static_cast<UIOfflineManager*>(MergeViews::offline.Get());
+    RandomRewardManager* gifts = RandomRewardManager::Instance();
+    ASSERT_TRUE(offline && gifts && gifts->_UI_RandomRewardManager);
+    UI_RandomRewardManager* gift = gifts->_UI_RandomRewardManager;
+    auto okOf = [](GameObject* panel) -> std::string {
+        std::vector<Button*> buttons;
+        panel->GetComponentsInChildren<Button>(buttons);
+        for (Button* b : buttons)
+            if (b->gameObject()->name() == "Collect")
+                if (Text* t = b->gameObject()->GetComponentInChildren<Text>()) return t->text();
+        return "(no Collect button)";
+    };
+    for (const char* language : {"zh-CHS", "ko", "en"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(language));
+        engine->RunFrames(1);
+        std::string ok;
+        ASSERT_TRUE(ApplicationLanguage::TryGetText("Text_label_ok", ok));
+        offline->EnableHud();
+        gift->Show(0, "coin", "100");
+        engine->RunFrames(1);
+        EXPECT_EQ(okOf(offline->_TransformBonusHud), ok);
+        EXPECT_EQ(okOf(gift->panel), ok);
+        offline->Close();
+        gift->Hide();
+        engine->RunFrames(1);
     }
 }
 
