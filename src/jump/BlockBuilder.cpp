@@ -210,7 +210,7 @@ GameObject* BlockBuilder::Build(const BlockTemplate& b, BlockData::Difficulty di
     info->mCate = BlockInfo::BlockCate(std::min(int(difficulty), 3));
 
     if (isEnd) {
-        // The sign over the finish: "LEVEL n", tilted towards the camera.
+        // The sign over the finish naming the next stage, tilted towards the camera.
         GameObject* sign = GameObject::Create("LevelSign", root);
         sign->transform()->SetLocalPosition({0, h + 2.4f, 0});
         auto* text = sign->AddComponent<TextMesh>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "jump/JumpText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -31,7 +32,8 @@ void CameraFollow::LateUpdate() {
 }
 
 void EndPlatformController::SetNextLevelText(int nextLevel) {
-    if (nextLevelText) nextLevelText->SetText("LEVEL " + std::to_string(nextLevel));
+    if (nextLevelText)
+        nextLevelText->SetText(JumpText::Format(JumpText::Get("Text_jump_levelSign", "LEVEL {0}"), nextLevel));
 }
 
 void EndPlatformController::HandlePlayHitEndWall() { _rise = 0.7f; }

@@ -1,8 +1,8 @@
 #pragma once
 // Small components of the jump scene: a label board that tilts to face the
 // camera about its x axis (BoardLookat), a follower that eases towards an
-// object at an offset (CameraFollow), and the end platform's "LEVEL n" sign
-// that can fly up when the player hits the end wall (EndPlatformController).
+// object at an offset (CameraFollow), and the end platform's sign naming the
+// next stage ("LEVEL n" in English) that can fly up when the player hits the end wall (EndPlatformController).
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 

@@ -1,7 +1,8 @@
 // Every label of the jump scene in all seven languages stays inside its box and
 // on the screen, in both variants and on a tall, a short and a landscape
 // window: the ranking, the start panel, the revive, victory, failure, wait and
-// fruit dialogs with long numbers, and every line and name of the story chat.
+// fruit dialogs with long numbers, and every line and name of the story chat;
+// the finish sign in the player's language.
 #include <string>
 #include <vector>
 
@@ -15,12 +16,14 @@
 #include "jump/FruitBuffManager.h"
 #include "jump/JumpTestSupport.h"
 #include "jump/RelifeManager.h"
+#include "jump/SceneComponents.h"
 #include "jump/VictoryManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMesh.h"
 #include "support/LabelFit.h"
 
 namespace meadow {
@@ -115,6 +118,24 @@ TEST_F(JumpLabelFitTest, EveryLineOfTheStoryFitsItsBubble) {
                     EXPECT_TRUE(chat->t_name->Fits()) << language << " chat " << node.name << ": \""
                                                       << step.r_info.s_name << "\"";
                 }
+    }
+}
+
+// The sign over a stage's finish names the next stage in the player's language.
+TEST_F(JumpLabelFitTest, TheFinishSignNamesTheNextStageInThePlayersLanguage) {
+    GameObject* sign = GameObject::Create("LevelSign");
+    auto* label = sign->AddComponent<TextMesh>();
+    auto* end = sign->AddComponent<EndPlatformController>();
+    end->nextLevelText = label;
+    ASSERT_TRUE(ApplicationLanguage::ChangeLanguage("en"));
+    end->SetNextLevelText(2);
+    EXPECT_EQ(label->text(), "LEVEL 2");
+    for (const char* code : {"fr", "zh-CHS", "ko"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(code));
+        end->SetNextLevelText(12);
+        EXPECT_EQ(label->text().find("LEVEL"), std::string::npos) << label->text();
+        EXPECT_NE(label->text().find("12"), std::string::npos) << label->text();
     }
 }
 
