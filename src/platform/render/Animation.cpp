@@ -148,7 +148,7 @@ void Animation::SetEventHandler(const std::string& functionName, std::function<v
         _handlers.erase(functionName);
 }
 
-Transform* Animation::Bone(const std::string& name) {
+Transform* Animation::Bone(std::string_view name) {
     if (!gameObject()) return nullptr;
     if (_bonesAt != Transform::hierarchyChanges()) {
         _bones.clear();
@@ -157,7 +157,7 @@ Transform* Animation::Bone(const std::string& name) {
     for (const auto& [boneName, bone] : _bones)
         if (boneName == name) return bone;
     Transform* bone = transform()->FindDeep(name);
-    _bones.emplace_back(name, bone);
+    _bones.emplace_back(std::string(name), bone);
     return bone;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
     void SetEventHandler(const std::string& functionName, std::function<void()> handler);
 
     // For clip functions: a descendant by name (depth first; null when missing), and its rest pose.
-    Transform* Bone(const std::string& name);
+    Transform* Bone(std::string_view name);
     Vector3 RestPosition(Transform* t) const;
     Quaternion RestRotation(Transform* t) const;
     Vector3 RestScale(Transform* t) const;
