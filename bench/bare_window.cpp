@@ -1,6 +1,6 @@
 // The bare program the game's start-up is measured against: SDL2 opens a
 // window with a GL ES 3.0 context (and, as the game does, a multisampled target
-// resolved into the window, with the samples the game takes at that size unless
+// resolved for the window, with the samples the game takes at that size unless
 // --msaa says otherwise), clears one frame, shows it and quits.
 //   bare_window [--size WxH] [--msaa N]
 #include <SDL.h>
@@ -24,6 +24,7 @@ using BlitFn = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, 
 using ClearColorFn = void (*)(GLfloat, GLfloat, GLfloat, GLfloat);
 using ClearFn = void (*)(GLbitfield);
 using FinishFn = void (*)();
+using GetErrorFn = GLenum (*)();
 
 template <class F>
 F Get(const char* name) {
@@ -78,9 +79,22 @@ int main(int argc, char** argv) {
     auto clearColor = Get<ClearColorFn>("glClearColor");
     auto clear = Get<ClearFn>("glClear");
     auto finish = Get<FinishFn>("glFinish");
+    auto getError = Get<GetErrorFn>("glGetError");
 
-    GLuint fbo = 0, color = 0, depth = 0;
+    // As the game: the multisampled target is resolved into a single-sampled RGBA8
+    // buffer (a resolve needs the same format on both sides, which the window's
+    // own buffer need not have: there the blit is refused and resolves nothing),
+    // copied on to the window except on the offscreen driver, whose buffer nobody sees.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+    GLuint fbo = 0, color = 0, depth = 0, resolveFbo = 0, resolved = 0;
     if (samples > 0) {
+        genFramebuffers(1, &resolveFbo);
+        bindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        genRenderbuffers(1, &resolved);
+        bindRenderbuffer(GL_RENDERBUFFER, resolved);
+        storage(GL_RENDERBUFFER, 0, 0x8058 /* GL_RGBA8 */, width, height);
+        attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved);
         genFramebuffers(1, &fbo);
         bindFramebuffer(GL_FRAMEBUFFER, fbo);
         genRenderbuffers(1, &color);
@@ -96,8 +110,16 @@ int main(int argc, char** argv) {
     clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (samples > 0) {
         bindFramebuffer(0x8CA8 /* GL_READ_FRAMEBUFFER */, fbo);
-        bindFramebuffer(0x8CA9 /* GL_DRAW_FRAMEBUFFER */, 0);
+        bindFramebuffer(0x8CA9 /* GL_DRAW_FRAMEBUFFER */, resolveFbo);
         blit(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (const GLenum error = getError(); error != 0)
+            std::fprintf(stderr, "bare_window: the resolve failed (GL error 0x%x)\n", error);
+        if (!offscreen) {
+            bindFramebuffer(0x8CA8 /* GL_READ_FRAMEBUFFER */, resolveFbo);
+            bindFramebuffer(0x8CA9 /* GL_DRAW_FRAMEBUFFER */, 0);
+            blit(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     SDL_GL_SwapWindow(window);
     finish();

@@ -480,9 +480,15 @@ long App::Loop(Engine& engine, Window& window, const Options& options) {
             ApplyRecordedEvents(engine, window, recorded);
             dt = recorded.dt;
             if (!window.isHeadless() && !wantsPicture) window.WaitForNextFrame(engine.targetFrameRate);
+        } else if (fixedTime) {
+            dt = engine.headlessFrameTime;
+        } else if (frame == 0) {
+            // The first frame is drawn at once (nothing shown before it to keep pace
+            // with) and counts as one frame; the frame clock starts from it.
+            window.WaitForNextFrame(0);
+            dt = engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate : 0;
         } else {
-            dt = fixedTime ? engine.headlessFrameTime
-                           : window.WaitForNextFrame(window.isHeadless() ? 0 : engine.targetFrameRate);
+            dt = window.WaitForNextFrame(window.isHeadless() ? 0 : engine.targetFrameRate);
         }
         if (engine.quitRequested()) break;
         bool snapshot = !replaying && Input::GetKeyDown(KeyCode::F12);
