@@ -1,6 +1,6 @@
 # cpack -G DEB in a build folder makes the Debian package of what install()
 # puts in place. Library dependencies come from dpkg-shlibdeps; the fonts the
-# text falls back to and the GL driver are named here.
+# text falls back to, libcurl (opened at run time) and the GL driver are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME meadow)
 set(CPACK_PACKAGE_VERSION 1.0.0)
@@ -15,6 +15,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-droid-fallback, fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, fonts-dejavu-core, fonts-droid-fallback, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0")
 include(CPack)

@@ -3,6 +3,8 @@
 // cancelled, orphaned or quitting requests never call back.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -71,6 +73,9 @@ protected:
 
 TEST_F(WebRequestsTest, FormsAreEncodedAndTheAnswerArrivesInALaterFrame) {
     server.Route("/offers", HttpReply::Json("{\"ads\":[]}"));
+    // libcurl is loaded with the first request, not with the program or the client.
+    const bool loadedBefore = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+    EXPECT_FALSE(loadedBefore);
     std::optional<WebResponse> got;
     WebRequest post = Req(server.Url("/offers"), WebMethod::Post, {{"deviceid", "a b&c=d"}, {"language", "Русский"}});
     web->Send(post, nullptr, [&](WebResponse& r) { got = r; });
@@ -79,6 +84,9 @@ TEST_F(WebRequestsTest, FormsAreEncodedAndTheAnswerArrivesInALaterFrame) {
     EXPECT_EQ(got->result, WebResult::Success);
     EXPECT_EQ(got->status, 200);
     EXPECT_EQ(got->body, "{\"ads\":[]}");
+    void* loaded = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(loaded, nullptr);
+    if (loaded) dlclose(loaded);
 
     WebRequest get = Req(WebRequests::AppendQuery(server.Url("/offers?v=1"), {{"k", "x/y?"}}));
     ASSERT_TRUE(Fetch(get));

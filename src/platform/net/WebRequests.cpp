@@ -1,26 +1,83 @@
 #include "platform/net/WebRequests.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 
 namespace meadow {
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened with the first request rather than with the program: it
+// and the libraries it needs (TLS, Kerberos, LDAP, SSH, ...) are then not
+// loaded and bound on the way to the first frame of a run that fetches
+// nothing yet. Without it every request fails as a connection error.
+struct Curl {
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+    bool loaded = false;
+};
+
+const Curl& Api() {
+    static const Curl api = [] {
+        Curl c;
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            Log::Error(std::string("net: libcurl does not load: ") + dlerror());
+            return c;
+        }
+        bool ok = true;
+        auto find = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(lib, name));
+            ok = ok && slot != nullptr;
+        };
+        find(c.easy_cleanup, "curl_easy_cleanup");
+        find(c.easy_getinfo, "curl_easy_getinfo");
+        find(c.easy_init, "curl_easy_init");
+        find(c.easy_setopt, "curl_easy_setopt");
+        find(c.global_init, "curl_global_init");
+        find(c.multi_add_handle, "curl_multi_add_handle");
+        find(c.multi_cleanup, "curl_multi_cleanup");
+        find(c.multi_info_read, "curl_multi_info_read");
+        find(c.multi_init, "curl_multi_init");
+        find(c.multi_perform, "curl_multi_perform");
+        find(c.multi_poll, "curl_multi_poll");
+        find(c.multi_remove_handle, "curl_multi_remove_handle");
+        find(c.multi_wakeup, "curl_multi_wakeup");
+        if (!ok) {
+            Log::Error("net: libcurl lacks an entry point the game uses");
+            return Curl{};
+        }
+        c.loaded = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return c;
+    }();
+    return api;
 }
+
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -59,7 +116,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 WebResponse Finish(Transfer& t, CURLcode code) {
     WebResponse r;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Api().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     switch (code) {
         case CURLE_OK:
@@ -77,32 +134,32 @@ WebResponse Finish(Transfer& t, CURLcode code) {
 }
 
 CURL* MakeEasy(Job& job, Transfer& t) {
-    CURL* e = curl_easy_init();
+    CURL* e = Api().easy_init();
     if (!e) return nullptr;
     const WebRequest& q = job.request;
-    curl_easy_setopt(e, CURLOPT_URL, q.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::max(0.05f, q.timeoutSeconds) * 1000));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(0.05f, q.connectTimeoutSeconds) * 1000));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(q.maxBytes));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Meadow/1.0");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    Api().easy_setopt(e, CURLOPT_URL, q.url.c_str());
+    Api().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+    Api().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    Api().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    Api().easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+    Api().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Api().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    Api().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    Api().easy_setopt(e, CURLOPT_TIMEOUT_MS, long(std::max(0.05f, q.timeoutSeconds) * 1000));
+    Api().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(0.05f, q.connectTimeoutSeconds) * 1000));
+    Api().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(q.maxBytes));
+    Api().easy_setopt(e, CURLOPT_USERAGENT, "Meadow/1.0");
+    Api().easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    Api().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    Api().easy_setopt(e, CURLOPT_PRIVATE, &t);
     if (!job.authorities.empty()) {
-        curl_easy_setopt(e, CURLOPT_CAINFO, job.authorities.c_str());
-        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+        Api().easy_setopt(e, CURLOPT_CAINFO, job.authorities.c_str());
+        Api().easy_setopt(e, CURLOPT_CAPATH, nullptr);
     }
     if (q.method == WebMethod::Post) {
         std::string fields = WebRequests::EncodeForm(q.form);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(fields.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, fields.c_str());
+        Api().easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(fields.size()));
+        Api().easy_setopt(e, CURLOPT_COPYPOSTFIELDS, fields.c_str());
     }
     return e;
 }
@@ -133,20 +190,50 @@ struct WebRequests::Worker {
     CURLM* multi = nullptr;
     std::thread thread;
 
+    std::condition_variable idle;  // the worker without libcurl waits on it
+
+    // libcurl is loaded and its handle made on the worker, so the frame thread never waits for them.
     Worker() {
-        multi = curl_multi_init();
-        thread = std::thread([this] { Run(); });
+        thread = std::thread([this] {
+            CURLM* made = Api().loaded ? Api().multi_init() : nullptr;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                multi = made;
+            }
+            if (made) Run();
+            else RunWithoutCurl();
+        });
     }
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(mutex);
             stop = true;
         }
-        curl_multi_wakeup(multi);
+        Wake();
         thread.join();
-        curl_multi_cleanup(multi);
+        if (multi) Api().multi_cleanup(multi);
     }
-    void Wake() { curl_multi_wakeup(multi); }
+    void Wake() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (multi) Api().multi_wakeup(multi);
+        idle.notify_all();
+    }
+
+    // Without libcurl every request fails at once, as with no connection.
+    void RunWithoutCurl() {
+        std::vector<Job> jobs;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                idle.wait(lock, [this] { return stop || !incoming.empty(); });
+                if (stop) break;
+                jobs.swap(incoming);
+                cancels.clear();
+            }
+            for (Job& job : jobs) Publish(job.id, WebResponse{});
+            jobs.clear();
+        }
+    }
 
     void Run() {
         std::unordered_map<WebRequestId, std::unique_ptr<Transfer>> transfers;
@@ -155,8 +242,8 @@ struct WebRequests::Worker {
         auto remove = [&](WebRequestId id) {
             auto it = transfers.find(id);
             if (it == transfers.end()) return;
-            curl_multi_remove_handle(multi, it->second->easy);
-            curl_easy_cleanup(it->second->easy);
+            Api().multi_remove_handle(multi, it->second->easy);
+            Api().easy_cleanup(it->second->easy);
             transfers.erase(it);
         };
         for (;;) {
@@ -175,7 +262,7 @@ struct WebRequests::Worker {
                     Publish(job.id, WebResponse{});
                     continue;
                 }
-                curl_multi_add_handle(multi, t->easy);
+                Api().multi_add_handle(multi, t->easy);
                 transfers.emplace(job.id, std::move(t));
             }
             jobs.clear();
@@ -183,22 +270,22 @@ struct WebRequests::Worker {
             drops.clear();
 
             int running = 0;
-            curl_multi_perform(multi, &running);
+            Api().multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = Api().multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                Api().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 if (!t) continue;
                 WebRequestId id = t->id;
                 Publish(id, Finish(*t, msg->data.result));
                 remove(id);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            Api().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& [id, t] : transfers) {
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
+            Api().multi_remove_handle(multi, t->easy);
+            Api().easy_cleanup(t->easy);
         }
     }
 
@@ -220,7 +307,7 @@ struct WebRequests::Pending {
     WebCallback callback;
 };
 
-WebRequests::WebRequests() { GlobalInit(); }
+WebRequests::WebRequests() = default;
 
 WebRequests::~WebRequests() {
     // Stops and joins the worker before the callbacks (and what they hold) go.
