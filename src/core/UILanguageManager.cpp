@@ -92,7 +92,6 @@ GameObject* MakeLanguageButton(GameObject* parent) {
     label->alignV = TextAlignV::Middle;
     label->wrap = false;
     label->raycastTarget = false;
-    label->font = FontLibrary::Instance().Bold();
     Image* mark = UIFactory::CreateImage("Selected", face->gameObject(), {58, 58}, Color::White(),
                                          {kRowSize.x / 2 - 52, 0});
     mark->SetCircle();
@@ -156,7 +155,6 @@ GameObject* UILanguageManager::Build(GameObject* parentCanvas) {
     title->wrap = false;
     title->raycastTarget = false;
     title->color = Color::White();
-    title->font = FontLibrary::Instance().Bold();
     title->effect = {TextEffect::Kind::Outline, kRibbonDark, 3};
 
     // The close button at the card's top-right corner.

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFactory.h"
 
@@ -133,12 +134,15 @@ TEST_F(LanguageUiTest, PanelMarksTheLanguageInUseAndPickingOneSavesAndNotifiesOn
     EXPECT_EQ(ApplicationManager::Instance()->CurrentDialog(), panel);
     EXPECT_TRUE(panel->_TransformHub->activeInHierarchy());
     EXPECT_EQ(panel->_LabelLanguage->text(), "Sprache");
+    // The title and the names wear the display font of every other panel (bold in every script).
+    EXPECT_EQ(panel->_LabelLanguage->font, FontLibrary::Instance().Display());
 
     ASSERT_EQ(panel->_ListLanguages.size(), 7u);
     const char* names[] = {"中文", "English", "Français", "Deutsch", "Русский", "日本語", "한국어"};
     for (size_t i = 0; i < 7; ++i) {
         UILanguageButton* b = panel->_ListLanguages[i];
         EXPECT_EQ(b->label->text(), names[i]);
+        EXPECT_EQ(b->label->font, FontLibrary::Instance().Display()) << names[i];
         EXPECT_NE(b->icon->sprite, nullptr) << names[i];
         EXPECT_EQ(b->IsSelected(), b->languageCode == "de") << names[i];
     }
