@@ -1,5 +1,6 @@
 // The log file: lines are written once a frame, warnings and errors at once,
-// and nothing pending is lost when the file closes or the program crashes.
+// and nothing pending is lost when the file closes or the program crashes;
+// standard error gets the errors alone.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -56,6 +57,28 @@ TEST_F(LogFileTest, InfoWaitsForTheFlushWarningsAndErrorsGoAtOnceAndClosingWrite
     Log::Info("last");
     Log::SetFile("");
     EXPECT_EQ(Read(file), "info: first\ninfo: second\nwarning: careful\ninfo: third\nerror: broken\ninfo: last\n");
+}
+
+// Standard error gets the errors alone, each on one line; the file gets every line as it came.
+TEST_F(LogFileTest, StandardErrorCarriesOneLineErrorsOnly) {
+    fs::path err = dir / "stderr", file = dir / "meadow.log";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (FILE* f = std::freopen(err.c_str(), "w", stderr)) (void)f;
+        Log::SetQuiet(false);
+        Log::SetFile(file.string());
+        Log::Info("<list>\n  <item>5</item>\n</list>");
+        Log::Warning("careful");
+        Log::Error("broken\nat two places");
+        Log::SetFile("");
+        std::fflush(stderr);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(Read(err), "meadow error: broken at two places\n");
+    EXPECT_EQ(Read(file), "info: <list>\n  <item>5</item>\n</list>\nwarning: careful\nerror: broken\nat two places\n");
 }
 
 // A child process logs a line it does not flush, then dies.

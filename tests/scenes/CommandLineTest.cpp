@@ -1,6 +1,7 @@
 // The program as a player or a script runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,27 @@ TEST(CommandLineTest, AutoplayWithASeedRepeatsItsSummaryLines) {
     EXPECT_NE(a.out.find("/s level="), std::string::npos);
     EXPECT_NE(a.out.find(" highest="), std::string::npos);
     EXPECT_NE(a.out.find(" animals="), std::string::npos);
+}
+
+// Standard error carries errors, one line each; the rest of the log, the saved
+// animal list among it, goes to the log file only.
+TEST(CommandLineTest, ACleanRunLeavesStandardErrorEmptyAndLogsToTheFile) {
+    std::string pattern = (fs::temp_directory_path() / "meadow-quiet-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(pattern.data()));
+    const fs::path dir = pattern;
+    test::ProgramRun run = test::RunMeadowWithErrors("--headless --scene JumpJump --autoplay 60 --seed 1 --data-dir \"" +
+                                                     dir.string() + "\"");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::ifstream log(dir / "meadow.log");
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("Save Data Name:animaldata|| string:<animaldata"), std::string::npos) << text;
+    fs::remove_all(dir);
+
+    test::ProgramRun bad = test::RunMeadowWithErrors("--headless --frames 1 --data-dir /proc/meadow-cannot-be-here");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind("meadow: ", 0), 0u) << bad.err;
+    EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 }
 
 }  // namespace

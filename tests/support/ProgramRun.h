@@ -19,6 +19,7 @@ namespace meadow::test {
 struct ProgramRun {
     int status;  // the exit status, -1 when it did not exit
     std::string out;
+    std::string err;  // standard error, kept by RunMeadowWithErrors only
 };
 
 namespace detail {
@@ -32,9 +33,9 @@ inline bool ScratchFile(std::string& path) {
 }
 
 // exec: the shell becomes the program, so signals sent to it reach the program.
-inline std::string Command(const std::string& args, const std::string& out) {
+inline std::string Command(const std::string& args, const std::string& out, const std::string& err = "/dev/null") {
     return std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy exec \"") + MEADOW_APP + "\" " + args +
-           " >\"" + out + "\" 2>/dev/null";
+           " >\"" + out + "\" 2>\"" + err + "\"";
 }
 
 inline std::string TakeText(const std::string& path) {
@@ -56,6 +57,19 @@ inline ProgramRun RunMeadow(const std::string& args) {
     if (!detail::ScratchFile(out)) return {-1, ""};
     int raw = std::system(detail::Command(args, out).c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, detail::TakeText(out)};
+}
+
+// Runs meadow like RunMeadow and keeps its standard error as well.
+inline ProgramRun RunMeadowWithErrors(const std::string& args) {
+    std::string out, err;
+    if (!detail::ScratchFile(out)) return {-1, "", ""};
+    if (!detail::ScratchFile(err)) {
+        std::filesystem::remove(out);
+        return {-1, "", ""};
+    }
+    int raw = std::system(detail::Command(args, out, err).c_str());
+    std::string outText = detail::TakeText(out);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, outText, detail::TakeText(err)};
 }
 
 // Runs meadow like RunMeadow, but freezes it now and then for longer than a

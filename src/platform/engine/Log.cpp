@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iterator>
@@ -102,7 +103,13 @@ void Log::Write(LogLevel level, std::string_view line) {
     std::lock_guard lock(s.mutex);
     for (Capture* c = s.capture; c; c = c->_outer) c->_lines.push_back({level, std::string(line)});
     if (level < s.minimum) return;
-    if (!s.quiet) std::fprintf(stderr, "meadow %s: %.*s\n", Tag(level), int(line.size()), line.data());
+    // Standard error is for the errors a player or a script must see, one line
+    // each; everything else is for the file.
+    if (!s.quiet && level == LogLevel::Error) {
+        std::string one(line);
+        std::replace(one.begin(), one.end(), '\n', ' ');
+        std::fprintf(stderr, "meadow %s: %s\n", Tag(level), one.c_str());
+    }
     if (fileFd < 0) return;
     std::string text = std::string(Tag(level)) + ": ";
     text.append(line.data(), line.size());
