@@ -116,8 +116,8 @@ void JumpHud::BuildRanking(GameObject* canvas, ScoreManager& scores) {
     RectTransform* panel = UIFactory::CreateElement("Ranking", canvas, {330, 210});
     panel->SetAnchors({0, 1}, {0, 1});
     panel->SetAnchoredPosition({186, -265});
-    const Color rowColors[3] = {Color::Bytes(255, 206, 84, 235), Color(0.12f, 0.14f, 0.28f, 0.62f),
-                                Color(0.12f, 0.14f, 0.28f, 0.62f)};
+    // Opaque, so a row that overtakes another hides it while they cross.
+    const Color rowColors[3] = {Color::Bytes(255, 206, 84), Color::Bytes(58, 72, 98), Color::Bytes(58, 72, 98)};
     for (int k = 0; k < 3; ++k) {
         float y = 66 - 66.0f * float(k);
         Image* row = UIFactory::CreateImage(k == 0 ? "RowPlayer" : "RowRival", panel->gameObject(), {320, 58}, rowColors[k],

@@ -62,10 +62,15 @@ void ScoreManager::Sort(std::array<int, 3>& arr, std::array<int, 3>& order) {
 void ScoreManager::SortScore() {
     std::array<int, 3> arr;
     for (size_t k = 0; k < 3; ++k) arr[k] = _scores[size_t(_order[k])];
+    const std::array<int, 3> before = _order;
     Sort(arr, _order);
     for (size_t k = 0; k < 3; ++k) {
         RectTransform* row = scoreRect[size_t(_order[k])].Get();
         if (!row) continue;
+        // A row that climbs passes over the rows it overtakes: drawn last, its
+        // own background covers theirs while they cross.
+        if (size_t(std::find(before.begin(), before.end(), _order[k]) - before.begin()) > k)
+            row->gameObject()->transform()->SetAsLastSibling();
         float y = endPoses[k];
         Tweens::Kill(row);
         Tweens::To([row] { return row->anchoredPosition().y; },

@@ -2,14 +2,21 @@
 // fall) and the ranking order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "jump/CubeLogic.h"
 #include "jump/Jump.h"
+#include "jump/JumpHud.h"
 #include "jump/JumpScore.h"
 #include "jump/ScoreManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIFactory.h"
 
 namespace meadow {
 namespace {
@@ -90,6 +97,53 @@ TEST(RankingTest, SortsDescendingAndKeepsTies) {
         EXPECT_GE(arr[0], arr[1]);
         EXPECT_GE(arr[1], arr[2]);
     }
+}
+
+// While two rows trade places they cross: the row that climbs is drawn over the
+// one it passes, on a background of its own that hides the text beneath.
+TEST(RankingTest, AClimbingRowCoversTheRowItPasses) {
+    Engine engine;
+    Log::SetQuiet(true);
+    Canvas* canvas = UIFactory::CreateCanvas("Hud");
+    auto* scores = GameObject::Create("Managers")->AddComponent<ScoreManager>();
+    JumpHud::BuildRanking(canvas->gameObject(), *scores);
+    std::array<JumpScore*, 3> roles{};
+    for (int k = 0; k < 3; ++k) {
+        roles[size_t(k)] = GameObject::Create("Role")->AddComponent<JumpScore>();
+        roles[size_t(k)]->scoreText = k;
+    }
+    engine.RunFrames(2);
+    auto score = [&](int character, int points) {
+        roles[size_t(character)]->score = points;
+        scores->SetScore(*roles[size_t(character)]);
+    };
+    score(0, 5);
+    score(1, 2);
+    score(2, 1);
+    engine.RunFrames(120);
+    struct Case {
+        int climber, points, passed, slot;
+    } cases[] = {{2, 3, 1, 1}, {1, 4, 2, 1}, {2, 9, 0, 0}, {0, 12, 2, 0}};  // the third climbs two slots
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.climber);
+        score(c.climber, c.points);
+        RectTransform* up = scores->scoreRect[size_t(c.climber)].Get();
+        RectTransform* down = scores->scoreRect[size_t(c.passed)].Get();
+        int overlapping = 0, covered = 0;
+        for (int f = 0; f < 60; ++f) {
+            engine.RunFrames(1);
+            if (std::abs(up->anchoredPosition().y - down->anchoredPosition().y) >= up->sizeDelta().y) continue;
+            ++overlapping;
+            Transform *over = up->gameObject()->transform(), *under = down->gameObject()->transform();
+            covered += over->GetSiblingIndex() > under->GetSiblingIndex();
+        }
+        EXPECT_GT(overlapping, 0);
+        EXPECT_EQ(covered, overlapping) << "the climbing row is drawn over the other while they overlap";
+        EXPECT_FLOAT_EQ(up->gameObject()->GetComponent<Image>()->color.a, 1.0f);
+        engine.RunFrames(60);
+        EXPECT_NEAR(up->anchoredPosition().y, scores->endPoses[size_t(c.slot)], 0.5f);
+    }
+    Log::SetQuiet(false);
 }
 
 }  // namespace
