@@ -176,6 +176,51 @@ TEST_F(OffscreenTest, PaintedTexturesArePaintedInTheBackgroundAndDrawnWhole) {
     DrawList2D::Unregister(&list);
 }
 
+TEST_F(OffscreenTest, ADrawnPaintedTextureGivesBackItsPixelsAndPaintsThemAgainWhenNeeded) {
+    int paints = 0;
+    auto green = Texture::CreatePainted(4, 4, [&paints](std::vector<uint8_t>& px) {
+        ++paints;
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = 0, px[i + 1] = 255, px[i + 2] = 0, px[i + 3] = 255;
+    });
+    FlatCamera(Color::Black());
+    DrawList2D list;
+    DrawList2D::Register(&list);
+    list.SetCanvasToWindow(1.0f);
+    auto drawn = [&] {
+        list.Clear();
+        list.AddQuad(green.get(), {0, 0}, {180, 320}, 0xFFFFFFFFu);
+        engine.Frame(1.0f / 60.0f);
+        auto f = window.Capture();
+        return f && Near(f->GetPixel(90, 160), Color(0, 1, 0));
+    };
+    EXPECT_TRUE(drawn());
+    EXPECT_EQ(green->cpuBytes(), 0u);
+    EXPECT_EQ(paints, 1);
+    // A read paints them again; the next draw gives them back again.
+    EXPECT_EQ(green->GetPixel(1, 1), Color::Bytes(0, 255, 0, 255));
+    EXPECT_EQ(paints, 2);
+    EXPECT_TRUE(drawn());
+    EXPECT_EQ(green->cpuBytes(), 0u);
+    // A new context has no copy of them: they are painted for its upload.
+    WindowOptions o;
+    o.offscreen = true;
+    o.width = 180;
+    o.height = 320;
+    o.vsync = false;
+    ASSERT_TRUE(window.Open(o));
+    EXPECT_TRUE(drawn());
+    EXPECT_EQ(paints, 3);
+    // Edited (on its pixels painted again), it keeps them and shows the edit.
+    green->SetPixel(0, 0, Color(1, 0, 0));
+    EXPECT_EQ(paints, 4);
+    EXPECT_TRUE(drawn());
+    EXPECT_EQ(green->cpuBytes(), 4u * 4u * 4u);
+    EXPECT_EQ(green->GetPixel(0, 0), Color::Bytes(255, 0, 0, 255));
+    EXPECT_EQ(green->GetPixel(1, 1), Color::Bytes(0, 255, 0, 255));
+    EXPECT_EQ(paints, 4);
+    DrawList2D::Unregister(&list);
+}
+
 TEST_F(OffscreenTest, SquashOutlineAndAlphaChangeThePicture) {
     FlatCamera(Color::Black());
     const Color red(1, 0, 0);

@@ -101,10 +101,11 @@ private:
         return paint;
     }
 
-    void Run(const Texture& t, const Texture::Painter& paint) {
+    void Run(const Texture& t, Texture::Painter& paint) {
         t._pixels.assign(size_t(t._width) * size_t(t._height) * 4, 0);
         paint(t._pixels);
         t._pixels.resize(size_t(t._width) * size_t(t._height) * 4);
+        t._repaint = std::move(paint);  // kept to paint them again once given back
         {
             std::lock_guard<std::mutex> lock(_mutex);
             t._painting.store(false, std::memory_order_release);
@@ -149,6 +150,15 @@ void Texture::AwaitPaint() const { TexturePainters::Get().Await(*this); }
 
 void Texture::DropPaint() const {
     if (_painting.load(std::memory_order_acquire)) TexturePainters::Get().Drop(*this);
+    _repaint = nullptr;
+    _givenBack = false;
+}
+
+void Texture::Repaint() const {
+    _givenBack = false;
+    _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
+    _repaint(_pixels);
+    _pixels.resize(size_t(_width) * size_t(_height) * 4);
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const uint8_t* bytes, size_t size) {
@@ -227,6 +237,7 @@ Color Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color c) {
     Realize();
+    _repaint = nullptr;  // edited: no longer what its painter makes
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
     p[0] = ToByte(c.r);
@@ -238,6 +249,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 
 void Texture::SetPixels(const std::vector<Color>& pixels) {
     Realize();
+    _repaint = nullptr;  // edited: no longer what its painter makes
     size_t n = size_t(_width) * size_t(_height);
     if (pixels.size() != n) {
         Log::Error("render: SetPixels got " + std::to_string(pixels.size()) + " colours for " + std::to_string(n) +
@@ -281,7 +293,6 @@ void Texture::Resize(int width, int height, Color fill) {
 
 bool Texture::Bind(int unit) const {
     if (!Loaded()) return false;
-    Realize();
     if (_glContext != Generation()) {  // made in an earlier context (or never): start over
         _glId = 0;
         _glVersion = 0;
@@ -296,6 +307,7 @@ bool Texture::Bind(int unit) const {
     }
     glBindTexture(GL_TEXTURE_2D, _glId);
     if (_glVersion != _version) {
+        Realize();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         static const uint8_t transparent[4] = {0, 0, 0, 0};
         bool empty = _width <= 0 || _height <= 0;
@@ -304,6 +316,11 @@ bool Texture::Bind(int unit) const {
         _glVersion = _version;
         _glWidth = _width;
         _glHeight = _height;
+    }
+    // The GPU has a painted texture's pixels: the CPU copy goes, and is painted again when needed.
+    if (!_painting.load(std::memory_order_acquire) && _repaint && !_givenBack) {
+        std::vector<uint8_t>().swap(_pixels);
+        _givenBack = true;
     }
     GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
     GLint w = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

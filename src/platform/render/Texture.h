@@ -9,7 +9,10 @@
 // off the caller's path: with a GL context, by a background painter as soon as
 // one is free; the first read or draw of the pixels waits for them (or paints
 // them itself when no painter has started). Without GL they are painted only
-// when read. A picture costs the frame loop nothing until it is used.
+// when read. A picture costs the frame loop nothing until it is used. Once the
+// GPU holds a painted texture its CPU copy is given back, and painted again
+// only when something reads the pixels or a new context needs them uploaded;
+// an edit of the pixels makes it an ordinary texture that keeps them.
 //
 // Share textures with std::shared_ptr (materials hold one); raw Texture*
 // pointers in a DrawList2D only need to live until the frame is drawn.
@@ -76,9 +79,12 @@ public:
     // Writable bytes; the texture is re-uploaded before its next draw.
     std::vector<uint8_t>& EditData() {
         Realize();
+        _repaint = nullptr;  // edited: no longer what its painter makes
         ++_version;
         return _pixels;
     }
+    // Bytes of pixels held on the CPU side right now.
+    std::size_t cpuBytes() const { return _pixels.size(); }
 
     TextureFilter filter = TextureFilter::Linear;
     TextureWrap wrap = TextureWrap::Clamp;
@@ -93,8 +99,10 @@ public:
 private:
     void Realize() const {
         if (_painting.load(std::memory_order_acquire)) AwaitPaint();
+        else if (_givenBack) Repaint();
     }
     void AwaitPaint() const;
+    void Repaint() const;
     void DropPaint() const;
     friend class TexturePainters;
 
@@ -102,6 +110,8 @@ private:
     mutable std::vector<uint8_t> _pixels;
     mutable Painter _paint;                     // set until a painter takes it
     mutable std::atomic<bool> _painting{false};  // the pixels are not painted yet
+    mutable Painter _repaint;                    // what painted the pixels, while they are its
+    mutable bool _givenBack = false;             // the GPU holds the pixels, the CPU copy is gone
     uint32_t _version = 1;
     mutable uint32_t _glId = 0;
     mutable uint32_t _glVersion = 0;
