@@ -499,10 +499,12 @@ bool AutoPlayer::Decide(double now) {
 bool AutoPlayer::HandleTutorial(double now) {
     TutorialManager* tutorial = TutorialManager::Instance();
     if (!tutorial || tutorial->_TutorialId != TutorialEnums::TutorialId::HowToPlayGame) return false;
-    // A panel that opened meanwhile (an unlock, an offer) is answered first; the lesson waits for it.
+    // A panel that opened meanwhile (an unlock, an offer, the super-merge offer of a drop) is
+    // answered first; the lesson waits for it.
     if (ApplicationManager* app = ApplicationManager::Instance(); app && app->CurrentDialog()) return false;
-    const std::string& step = tutorial->currentStep;
     GameManager* game = GameManager::Instance();
+    if (game && game->IsSuperMergeOpen()) return false;
+    const std::string& step = tutorial->currentStep;
     if (step == "message") {
         // A tap on the card (told to the lesson, so that no pointer reaches the field below the card
         // in a headless run, where nothing draws the card to catch it).

@@ -15,8 +15,10 @@
 #include "merge/AnimalBehavior.h"
 #include "merge/AutoPlayer.h"
 #include "merge/GameManager.h"
+#include "merge/MergeHooks.h"
 #include "merge/MergeTestSupport.h"
 #include "merge/PointManager.h"
+#include "merge/TutorialManager.h"
 #include "platform/device/AdKit.h"
 #include "platform/device/Settings.h"
 #include "platform/engine/Clock.h"
@@ -237,6 +239,34 @@ TEST_F(AutoPlayerTest, APanelThatStaysOpenDoesNotHoldTheVisitForGood) {
     for (int i = 0; i < 2000 && !player->IsFinished(); ++i) Frames(1);
     ASSERT_TRUE(player->IsFinished());
     EXPECT_GE(player->visits, 2);
+}
+
+// The super-merge offer that came up from a drop while the first lesson waits
+// for its merge is answered first: until it is, no pair can merge and the
+// lesson would wait for good.
+TEST_F(AutoPlayerTest, TheSuperMergeOfferIsAnsweredWhileTheLessonWaitsForAMerge) {
+    MergeHooks::openSuperMerge = [](int) { return true; };
+    StartWorld();
+    FitCameraToField();
+    AnimalBehavior* a = Create(1, 0);
+    AnimalBehavior* b = Create(1, 1);
+    Create(1, 2);
+    Create(1, 3);
+    Frames(2);
+    GameObject* holder = GameObject::Create("Tutorial");
+    TutorialManager* lesson = holder->AddComponent<TutorialManager>();
+    lesson->IsAutoTutorials = false;
+    lesson->_TutorialId = TutorialEnums::TutorialId::HowToPlayGame;
+    lesson->currentStep = "merge";
+    game->SetMergeObj(a->gameObject(), b->gameObject());
+    game->OpenSuperMerge();
+    ASSERT_TRUE(game->IsSuperMergeOpen());
+
+    AutoPlayer* player = AutoPlayer::Attach(0);
+    player->output = [](const std::string&) {};
+    Run(15);
+    EXPECT_FALSE(game->IsSuperMergeOpen());
+    EXPECT_GE(player->merges, 1);
 }
 
 TEST_F(AutoPlayerTest, TheSameSeedPlaysTheSameGame) {
