@@ -28,6 +28,9 @@ std::string TextOf(const char* key) {
     return text;
 }
 
+// The skip button belongs to the first-run lesson only: an idle hint or a lone step has nothing to skip.
+bool LessonSkippable() { return TutorialManagerExtension::IsRunning(); }
+
 }  // namespace
 
 Vector2 UITutorialManager::ToAnchored(Vector3 world, bool* visible) const {
@@ -46,7 +49,10 @@ void UITutorialManager::PointPress(std::function<Vector3()> target, const std::s
     if (caption) caption->SetText(text);
     Show(captionBox, !text.empty());
     if (_TransformHand) Show(_TransformHand->gameObject(), true);
-    Show(skipButton, true);
+    if (LessonSkippable()) {
+        if (skipLabel) skipLabel->SetText(TextOf("Text_label_skip_tutorial"));
+        Show(skipButton, true);
+    }
     LateUpdate();
 }
 
@@ -59,7 +65,10 @@ void UITutorialManager::PointMoving(std::function<Vector3()> from, std::function
     if (caption) caption->SetText(text);
     Show(captionBox, !text.empty());
     if (_TransformHand) Show(_TransformHand->gameObject(), true);
-    Show(skipButton, true);
+    if (LessonSkippable()) {
+        if (skipLabel) skipLabel->SetText(TextOf("Text_label_skip_tutorial"));
+        Show(skipButton, true);
+    }
     LateUpdate();
 }
 

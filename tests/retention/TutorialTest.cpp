@@ -176,6 +176,8 @@ TEST_F(TutorialTest, IdleHintsOnlyForAPlayerWhoStopsTouching) {
     }
     Wait(6.5f);
     EXPECT_TRUE(t->_ui->IsHandShown());
+    // An idle hint is no lesson: there is nothing to skip.
+    EXPECT_FALSE(t->_ui->skipButton->activeSelf());
     Tap({60, 700});
     Wait(0.2f);
     EXPECT_FALSE(t->_ui->IsHandShown());
