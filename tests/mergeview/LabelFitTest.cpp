@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AnimalModels.h"
 #include "core/ApplicationLanguage.h"
 #include "merge/MergeViews.h"
 #include "merge/OfflineManager.h"
@@ -139,4 +140,14 @@ TEST_F(LabelFitTest, TheOkButtonsSpeakThePlayersLanguage) {
 }
 
 }  // namespace
+// The name the shop and the unlock panel give a level is the animal its model shows.
+TEST_F(LabelFitTest, EveryLevelIsNamedForTheAnimalItsModelShows) {
+    ASSERT_TRUE(ApplicationLanguage::ChangeLanguage("en"));
+    for (int level = 1; level <= 30; ++level) {
+        std::string name;
+        ASSERT_TRUE(ApplicationLanguage::TryGetText("Text_animal_name_" + std::to_string(level), name));
+        EXPECT_EQ(name, AnimalModels::Look(level).name) << "level " << level;
+    }
+}
+
 }  // namespace meadow

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include "core/AnimalModels.h"
-#include "core/ApplicationLanguage.h"
 #include "core/GameActionManager.h"
 #include "core/PoolEnums.h"
 #include "merge/AnimalBehavior.h"
@@ -216,16 +215,6 @@ TEST_F(MergeSceneTest, EveryLevelHasItsOwnAnimatedModelAndItsBadge) {
     EXPECT_EQ(looks.size(), 30u) << "no two levels share a model";
     EXPECT_GE(coats.size(), 24u) << "coats differ from level to level";
     EXPECT_GT(AnimalModels::ModelHeight(30), AnimalModels::ModelHeight(1) * 1.5f);
-}
-
-// The name the shop and the unlock panel give a level is the animal its model shows.
-TEST_F(MergeSceneTest, EveryLevelIsNamedForTheAnimalItsModelShows) {
-    ASSERT_TRUE(ApplicationLanguage::ChangeLanguage("en"));
-    for (int level = 1; level <= 30; ++level) {
-        std::string name;
-        ASSERT_TRUE(ApplicationLanguage::TryGetText("Text_animal_name_" + std::to_string(level), name));
-        EXPECT_EQ(name, AnimalModels::Look(level).name) << "level " << level;
-    }
 }
 
 // The primary network's facade and the native card live in the merge world:
