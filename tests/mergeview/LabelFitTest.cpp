@@ -142,6 +142,7 @@ TEST_F(LabelFitTest, TheOkButtonsSpeakThePlayersLanguage) {
 }  // namespace
 // The name the shop and the unlock panel give a level is the animal its model shows.
 TEST_F(LabelFitTest, EveryLevelIsNamedForTheAnimalItsModelShows) {
+    LoadScene();
     ASSERT_TRUE(ApplicationLanguage::ChangeLanguage("en"));
     for (int level = 1; level <= 30; ++level) {
         std::string name;
