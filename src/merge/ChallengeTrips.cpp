@@ -69,7 +69,7 @@ bool ChallengeTrips::Step(double now) {
             (AutoPlayer::VideoPlaying() || now - schedule.videoAskedAt < VideoWaitSeconds))
             return true;
         int control = 2;
-        if (schedule.videoAskedAt < 0 && AutoPlayer::WillWatch("AddEndlessRun")) control = 0;
+        if (schedule.videoAskedAt < 0 && AutoPlayer::WillWatch("AddEndlessRun", true)) control = 0;
         else if (PlayerData::Diamonds >= DiamondsToSpare) control = 1;
         schedule.videoAskedAt = control == 0 ? now : -1;
         ++offersAnswered;
