@@ -43,20 +43,36 @@ GameObject* Child(GameObject* parent, const std::string& name) {
     return nullptr;
 }
 
+// Each test plays on a fresh save of its own, at a frozen clock.
+class FlipLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetQuiet(true);
+        dir = std::filesystem::temp_directory_path() /
+              ("meadow-fliplayout-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        DataFolder::SetOverride(dir.string());
+        PlayerPrefs::Open(dir.string());
+        PlayerData::ResetToDefaults();
+        Clock::Freeze(1767268800000);
+        FlipGameData::DropInstance();
+    }
+    void TearDown() override {
+        Screen::SetSize(0, 0);
+        PlayerPrefs::Close();
+        DataFolder::SetOverride("");
+        Clock::Unfreeze();
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+};
+
 bool Apart(Rect a, Rect b) {
     return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
 }
 
-TEST(FlipLayoutTest, TheRewardAndTheDoubleButtonKeepClearOfTheirIcons) {
-    Log::SetQuiet(true);
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("meadow-fliplayout-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    DataFolder::SetOverride(dir.string());
-    PlayerPrefs::Open(dir.string());
-    PlayerData::ResetToDefaults();
-    Clock::Freeze(1767268800000);
-    FlipGameData::DropInstance();
+TEST_F(FlipLayoutTest, TheRewardAndTheDoubleButtonKeepClearOfTheirIcons) {
     std::string error;
     ASSERT_TRUE(Unit::LoadGame());
     ASSERT_TRUE(GameTables::Load(error)) << error;
@@ -101,11 +117,6 @@ TEST(FlipLayoutTest, TheRewardAndTheDoubleButtonKeepClearOfTheirIcons) {
         EXPECT_TRUE(Apart(mark, title)) << "the title's box starts at x " << title.x << ", the video mark ends at "
                                         << mark.x + mark.width;
     }
-    Screen::SetSize(0, 0);
-    PlayerPrefs::Close();
-    DataFolder::SetOverride("");
-    Clock::Unfreeze();
-    fs::remove_all(dir);
 }
 
 // Relative luminance of a colour's channels (0..1, sRGB).
@@ -116,16 +127,7 @@ double Luminance(Color c) {
 
 // The rooms are pale (cream walls, white rugs): the hint over them stands on a
 // backing that keeps its text readable even over white.
-TEST(FlipLayoutTest, TheHintInPlayIsReadableOverTheBrightestRoom) {
-    Log::SetQuiet(true);
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("meadow-fliphint-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    DataFolder::SetOverride(dir.string());
-    PlayerPrefs::Open(dir.string());
-    PlayerData::ResetToDefaults();
-    Clock::Freeze(1767268800000);
-    FlipGameData::DropInstance();
+TEST_F(FlipLayoutTest, TheHintInPlayIsReadableOverTheBrightestRoom) {
     std::string error;
     ASSERT_TRUE(Unit::LoadGame());
     ASSERT_TRUE(GameTables::Load(error)) << error;
@@ -161,28 +163,15 @@ TEST(FlipLayoutTest, TheHintInPlayIsReadableOverTheBrightestRoom) {
         const double contrast = (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
         EXPECT_GE(contrast, 4.5);
     }
-    Screen::SetSize(0, 0);
-    PlayerPrefs::Close();
-    DataFolder::SetOverride("");
-    Clock::Unfreeze();
-    fs::remove_all(dir);
 }
 
 // Every label of the bottle flip's screens in all seven languages stays inside
 // its box and on the screen, on a tall and a landscape window, with a long
 // reward: the menu, the hints and counters in play, the complete, fail and
 // revive screens.
-TEST(FlipLayoutTest, EveryLabelFitsInEveryLanguage) {
-    Log::SetQuiet(true);
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("meadow-flipfit-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    DataFolder::SetOverride(dir.string());
-    PlayerPrefs::Open(dir.string());
-    PlayerData::ResetToDefaults();
+TEST_F(FlipLayoutTest, EveryLabelFitsInEveryLanguage) {
     PlayerData::LastLevelUnlocked = 24;
     PlayerData::Save<int>(std::string(Global::Key_flipCurrentLevel), 9998);
-    Clock::Freeze(1767268800000);
     std::string error;
     ASSERT_TRUE(Unit::LoadGame());
     ASSERT_TRUE(GameTables::Load(error)) << error;
@@ -214,11 +203,6 @@ TEST(FlipLayoutTest, EveryLabelFitsInEveryLanguage) {
         }
         ApplicationLanguage::ChangeLanguage("en");
     }
-    Screen::SetSize(0, 0);
-    PlayerPrefs::Close();
-    DataFolder::SetOverride("");
-    Clock::Unfreeze();
-    fs::remove_all(dir);
 }
 
 }  // namespace
