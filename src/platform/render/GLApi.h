@@ -46,6 +46,7 @@ namespace meadow::glapi {
     X(PFNGLENABLEPROC, glEnable)                                                                        \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                                      \
     X(PFNGLFINISHPROC, glFinish)                                                                        \
+    X(PFNGLFLUSHPROC, glFlush)                                                                          \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                                      \
     X(PFNGLFRONTFACEPROC, glFrontFace)                                                                  \
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                \

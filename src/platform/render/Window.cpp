@@ -156,7 +156,7 @@ bool Window::OpenVideo(const WindowOptions& options) {
     _openedWidth = _drawableWidth;
     _openedHeight = _drawableHeight;
     EnsureSceneTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CommitBuffers(0);
     Log::Info("render: window " + std::to_string(_width) + "x" + std::to_string(_height) + " on " + _driver + ", " +
               _glRenderer);
     return true;
@@ -365,11 +365,25 @@ void Window::EnsureSceneTarget() {
     _fboWidth = _drawableWidth;
     _fboHeight = _drawableHeight;
     _samples = samples;
+    CommitBuffers(_fbo);
+    if (_resolveFbo) CommitBuffers(_resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     if (_loggedSamples != samples)
         Log::Info(samples > 0
                       ? "render: " + std::to_string(samples) + "x MSAA target"
                       : "render: no MSAA at " + std::to_string(_drawableWidth) + "x" + std::to_string(_drawableHeight));
     _loggedSamples = samples;
+}
+
+// A new buffer's memory is committed by the driver when it is first written. Left
+// to the first frame, a software driver's rasterizer threads all fault in the same
+// pages at once and wait on each other (over 100 ms at 1080x1920); cleared and
+// flushed here, that happens while the scene is still being built. The first
+// frame clears the buffer again, so what is cleared to does not matter.
+void Window::CommitBuffers(unsigned framebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFlush();
 }
 
 void Window::BeginFrame() {

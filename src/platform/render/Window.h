@@ -113,6 +113,7 @@ private:
     void UpdateSizes();
     void EnsureSceneTarget();
     void DestroySceneTarget();
+    void CommitBuffers(unsigned framebuffer);
 
     void* _window = nullptr;   // SDL_Window*
     void* _context = nullptr;  // SDL_GLContext
