@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libstb-dev libpng-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-dejavu-core fonts-droid-fallback fonts-wqy-microhei fonts-comfortaa fonts-noto-cjk

@@ -140,6 +140,36 @@ TEST_F(AudioSystemTest, VolumeAndMuteApplyToWhatIsPlaying) {
     EXPECT_NEAR(double(last - first) / Rate, 0.9, 0.03);
 }
 
+// Voices started, stopped and their clips dropped while the audio thread mixes:
+// a clip's samples are never read once it is gone (the address sanitizer sees any
+// such read), and a stopped voice is silent from the next buffer on.
+TEST_F(AudioSystemTest, StoppedVoicesFallSilentAtOnceAndTheirClipsGoSafely) {
+    DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    std::vector<VoiceHandle> voices;
+    for (int i = 0; i < 150; ++i) {
+        AudioClipPtr clip = SineClip("tone " + std::to_string(i), 300.0 + i, 0.03, 0.2);
+        voices.push_back(AudioSystem::Play(clip, i % 2 == 0, 0.5f));
+        clip.reset();  // the voice holds the only reference
+        std::this_thread::sleep_for(std::chrono::microseconds(700));
+        if (i % 3 != 2) AudioSystem::Stop(voices.back());  // the others end (or loop) on their own
+        AudioSystem::Update();
+    }
+    for (VoiceHandle v : voices) AudioSystem::Stop(v);
+    EXPECT_EQ(AudioSystem::PlayingCount(), 0);
+
+    const VoiceHandle loud = AudioSystem::Play(SineClip("loud", 440.0, 2.0, 0.8), true, 1.0f);
+    ASSERT_TRUE(disk.WaitForMore(0.2));
+    AudioSystem::Stop(loud);
+    // One buffer mixed before the stop may still be on its way to the file.
+    const int64_t silentFrom = int64_t(disk.Written() / 4) + 1024;
+    ASSERT_TRUE(disk.WaitForMore(0.1));
+    const auto out = disk.Finish();
+    ASSERT_GT(int64_t(out.size()), silentFrom);
+    EXPECT_GT(PeakOf(out, silentFrom - 4096, silentFrom - 1024), int(0.75 * 32767));
+    EXPECT_EQ(PeakOf(out, silentFrom, int64_t(out.size()) - 1), 0);
+}
+
 TEST_F(AudioSystemTest, WithoutADeviceTheGameRunsSilentlyWithOneLogLine) {
     Log::Capture log;
     EXPECT_FALSE(OpenDriver("no-such-audio-driver"));

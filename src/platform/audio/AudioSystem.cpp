@@ -1,14 +1,15 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <chrono>
-#include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -18,11 +19,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// One mixer channel: the clip it plays is kept alive here, and the chunk points
-// into the clip's samples (the mixer thread reads it until the channel halts).
+// One channel as the main thread keeps it: the clip it plays is kept alive here
+// while the audio thread may read its samples (until the channel halts).
 struct Voice {
     AudioClipPtr clip;
-    Mix_Chunk chunk{};
     uint64_t serial = 0;
     bool active = false;
     bool loop = false;
@@ -32,29 +32,54 @@ struct Voice {
     double started = 0;     // seconds of Now()
 };
 
+using Channels = std::array<MixChannel, AudioSystem::MaximumChannels>;
+
 struct AudioState {
     bool silent = false;  // asked to play nothing (no device is opened)
     bool tried = false;
     bool open = false;
-    int allocated = 0;  // channels in use by the mixer (or simulated when silent)
+    SDL_AudioDeviceID device = 0;
+    int allocated = 0;  // channels handed out so far
     uint64_t nextSerial = 1;
     bool warnedFull = false;
     std::array<Voice, AudioSystem::MaximumChannels> voices;
+    // What the audio thread mixes, channel by channel: read and written only under the device lock.
+    Channels mix;
     // Clips on demand that voices let go of since the last Update: released then
     // unless a voice took them again meanwhile (a loop restarted keeps its samples).
     std::vector<AudioClipPtr> letGo;
 };
 
-// Never destroyed: sources torn down late at exit may still ask, and the mixer
+// Never destroyed: sources torn down late at exit may still ask, and the audio
 // thread may still read the clips of a device nobody closed.
 AudioState& State() {
     static AudioState* state = new AudioState;
     return *state;
 }
 
-int MixVolume(float volume) {
-    if (!std::isfinite(volume)) return 0;
-    return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+// The device lock for the span of a scope: the audio thread mixes under it. Held
+// for a few assignments only, never across an allocation or a free.
+class DeviceLock {
+public:
+    explicit DeviceLock(const AudioState& s) : _device(s.open ? s.device : 0) {
+        if (_device) SDL_LockAudioDevice(_device);
+    }
+    ~DeviceLock() {
+        if (_device) SDL_UnlockAudioDevice(_device);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID _device;
+};
+
+// Runs on SDL's audio thread with the device lock held.
+void MixCallback(void* userdata, Uint8* stream, int len) {
+    const int frames = len / int(sizeof(int16_t) * AudioClip::Channels);
+    MixChannels(*static_cast<Channels*>(userdata), reinterpret_cast<int16_t*>(stream), frames);
+    const int mixed = frames * int(sizeof(int16_t) * AudioClip::Channels);
+    if (mixed < len) std::memset(stream + mixed, 0, size_t(len - mixed));
 }
 
 // The time voices off the mixer keep: the engine's real time (its frames, the
@@ -64,28 +89,35 @@ double Now() {
     return std::chrono::duration<double>(SteadyClock::now().time_since_epoch()).count();
 }
 
-// Whether the channel still sounds (its clip's length when off the mixer).
-bool Sounding(const AudioState& s, int channel) {
-    const Voice& v = s.voices[size_t(channel)];
+// Whether the channel still sounds: until the audio thread mixed a one-shot's last
+// frame, or for its clip's length when off the mixer. `mixing` is whether the
+// audio thread still plays the channel (read under the device lock).
+bool Sounding(const Voice& v, bool mixing) {
     if (!v.active) return false;
-    if (v.onMixer) return Mix_Playing(channel) != 0;
+    if (v.onMixer) return mixing;
     if (v.loop || v.waiting) return true;
     return Now() - v.started < v.clip->Length();
 }
 
-// Puts a voice's clip on the mixer; false when the mixer refuses it.
-bool StartOnMixer(Voice& v, int channel) {
-    v.chunk.allocated = 0;
-    v.chunk.abuf = reinterpret_cast<Uint8*>(const_cast<int16_t*>(v.clip->Samples().data()));
-    v.chunk.alen = Uint32(v.clip->Samples().size() * sizeof(int16_t));
-    v.chunk.volume = MIX_MAX_VOLUME;
-    Mix_Volume(channel, MixVolume(v.volume));
-    if (Mix_PlayChannel(channel, &v.chunk, v.loop ? -1 : 0) < 0) {
-        Log::Error(std::string("[Audio] Mixer refused a clip: ") + Mix_GetError());
-        return false;
+bool Mixing(const AudioState& s, int channel) {
+    const DeviceLock lock(s);
+    return s.mix[size_t(channel)].playing;
+}
+
+// Hands a voice's clip to the audio thread, from its first frame.
+void StartOnMixer(AudioState& s, Voice& v, int channel) {
+    const std::vector<int16_t>& samples = v.clip->Samples();
+    MixChannel c;
+    c.samples = samples.data();
+    c.frames = int64_t(samples.size()) / AudioClip::Channels;
+    c.volume = MixVolume(v.volume);
+    c.loop = v.loop;
+    c.playing = true;
+    {
+        const DeviceLock lock(s);
+        s.mix[size_t(channel)] = c;
     }
     v.onMixer = true;
-    return true;
 }
 
 // A voice is done with its clip.
@@ -96,9 +128,14 @@ void LetGo(AudioState& s, Voice& v) {
 
 // Lets go of the clips of channels that have finished.
 void ReleaseFinished(AudioState& s) {
+    std::bitset<AudioSystem::MaximumChannels> mixing;
+    {
+        const DeviceLock lock(s);
+        for (int c = 0; c < s.allocated; ++c) mixing[size_t(c)] = s.mix[size_t(c)].playing;
+    }
     for (int c = 0; c < s.allocated; ++c) {
         Voice& v = s.voices[size_t(c)];
-        if (v.active && !Sounding(s, c)) {
+        if (v.active && !Sounding(v, mixing[size_t(c)])) {
             v.active = false;
             LetGo(s, v);
         }
@@ -111,9 +148,13 @@ Voice* Find(AudioState& s, VoiceHandle h) {
     return v.active && v.serial == h.serial ? &v : nullptr;
 }
 
+// Silences a channel at once; its clip is let go of only after the audio thread stopped reading it.
 void Halt(AudioState& s, int channel) {
     Voice& v = s.voices[size_t(channel)];
-    if (s.open && v.onMixer) Mix_HaltChannel(channel);
+    if (v.onMixer) {
+        const DeviceLock lock(s);
+        s.mix[size_t(channel)] = MixChannel{};
+    }
     v.onMixer = v.waiting = false;
     v.active = false;
     LetGo(s, v);
@@ -126,7 +167,6 @@ int FreeChannel(AudioState& s) {
         if (!s.voices[size_t(c)].active) return c;
     if (s.allocated < AudioSystem::MaximumChannels) {
         const int grown = std::min(AudioSystem::MaximumChannels, s.allocated + 16);
-        if (s.open) Mix_AllocateChannels(grown);
         const int first = s.allocated;
         s.allocated = grown;
         return first;
@@ -160,13 +200,22 @@ bool AudioSystem::Open() {
         return false;
     }
     // No format changes allowed: SDL converts, so the clips always play at their own rate.
-    if (Mix_OpenAudioDevice(AudioClip::SampleRate, AUDIO_S16SYS, AudioClip::Channels, 1024, nullptr, 0) != 0) {
-        Log::Warning(std::string("[Audio] No audio device (") + Mix_GetError() + "); the game runs silently.");
+    SDL_AudioSpec want{};
+    want.freq = AudioClip::SampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = Uint8(AudioClip::Channels);
+    want.samples = 1024;
+    want.callback = MixCallback;
+    want.userdata = &s.mix;
+    s.mix = Channels{};
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (s.device == 0) {
+        Log::Warning(std::string("[Audio] No audio device (") + SDL_GetError() + "); the game runs silently.");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(InitialChannels);
     s.open = true;
+    SDL_PauseAudioDevice(s.device, 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     Log::Info(std::string("[Audio] Output open: driver ") + (driver ? driver : "?") + ", 44100 Hz stereo, " +
               std::to_string(InitialChannels) + " channels.");
@@ -176,10 +225,12 @@ bool AudioSystem::Open() {
 void AudioSystem::Close() {
     AudioState& s = State();
     if (s.open) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+        // Closing waits for the audio thread to end: nothing reads the clips after it.
+        SDL_CloseAudioDevice(s.device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    s.device = 0;
+    s.mix = Channels{};
     for (Voice& v : s.voices) {
         v.active = v.onMixer = v.waiting = false;
         v.clip.reset();
@@ -221,11 +272,7 @@ VoiceHandle AudioSystem::Play(const AudioClipPtr& clip, bool loop, float volume)
     v.onMixer = false;
     v.waiting = s.open && !clip->Ready();
     if (v.waiting) clip->Request();
-    if (s.open && !v.waiting && !clip->Empty() && !StartOnMixer(v, channel)) {
-        v.active = false;
-        v.clip.reset();
-        return {};
-    }
+    if (s.open && !v.waiting && !clip->Empty()) StartOnMixer(s, v, channel);
     return {channel, v.serial};
 }
 
@@ -236,7 +283,7 @@ void AudioSystem::Update() {
         Voice& v = s.voices[size_t(c)];
         if (!v.active || !v.waiting || !v.clip->Ready()) continue;
         v.waiting = false;
-        if (!v.clip->Empty()) StartOnMixer(v, c);
+        if (!v.clip->Empty()) StartOnMixer(s, v, c);
     }
     if (s.letGo.empty()) return;
     ReleaseFinished(s);
@@ -259,7 +306,8 @@ void AudioSystem::Stop(VoiceHandle voice) {
 
 bool AudioSystem::IsPlaying(VoiceHandle voice) {
     AudioState& s = State();
-    return Find(s, voice) && Sounding(s, voice.channel);
+    const Voice* v = Find(s, voice);
+    return v && Sounding(*v, v->onMixer && Mixing(s, voice.channel));
 }
 
 void AudioSystem::SetVolume(VoiceHandle voice, float volume) {
@@ -267,7 +315,9 @@ void AudioSystem::SetVolume(VoiceHandle voice, float volume) {
     Voice* v = Find(s, voice);
     if (!v) return;
     v->volume = volume;
-    if (s.open && v->onMixer) Mix_Volume(voice.channel, MixVolume(volume));
+    if (!v->onMixer) return;
+    const DeviceLock lock(s);
+    s.mix[size_t(voice.channel)].volume = MixVolume(volume);
 }
 
 AudioClipPtr AudioSystem::ClipOf(VoiceHandle voice) {

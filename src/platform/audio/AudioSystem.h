@@ -1,7 +1,8 @@
 #pragma once
-// AudioSystem: the audio output of the program, over SDL_mixer. It opens the
-// device once (44100 Hz, 16-bit stereo), hands out mixer channels as voices
-// and keeps each playing clip alive until its voice ends. With no device the
+// AudioSystem: the audio output of the program, over SDL's audio device. It
+// opens the device once (44100 Hz, 16-bit stereo, 1024-frame buffers), hands out
+// channels as voices, mixes them on SDL's audio thread (Mixer.h) and keeps each
+// playing clip alive until its voice ends. With no device the
 // game runs silently: one log line, and voices keep time by themselves (on the
 // engine's real time) so IsPlaying still answers as if the sound were heard.
 // Main thread only.
