@@ -306,17 +306,24 @@ int App::Run(const Options& given) {
     wo.headless = options.headless && !wantsPicture;
     wo.width = options.width;
     wo.height = options.height;
+    // The driver loads on a thread of its own while the scene is built; the first
+    // frame takes the window over.
+    wo.openInBackground = true;
     // A counted run in a window says where its frames' time went (see FrameCost).
     if (options.frames && !wo.headless) Window::MeasureDriverTime(true);
+    // A run with no window plays no sound: no device, and no music is made. The
+    // device opens before the window: SDL loads libraries for it, which would wait
+    // for the driver loading in the background.
+    if (wo.headless) AudioSystem::SetSilent(true);
+    SynthBank::SetCacheFolder(DataFolder::Path() + "/cache");
+    AudioSystem::Open();
     if (!window.Open(wo)) {
         Log::Error("No window could be opened; running headless");
         wo.headless = true;
         window.Open(wo);
+        AudioSystem::Close();
+        AudioSystem::SetSilent(true);
     }
-    // A run with no window plays no sound: no device, and no music is made.
-    if (window.isHeadless()) AudioSystem::SetSilent(true);
-    SynthBank::SetCacheFolder(DataFolder::Path() + "/cache");
-    AudioSystem::Open();
 
     // The recording of this run, and the bug-report ring of a window.
     const bool ring = !window.isHeadless() && !runTape.replaying;

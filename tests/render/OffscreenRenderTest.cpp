@@ -415,6 +415,67 @@ TEST_F(OffscreenTest, TheSamplesFollowTheDrawableSizeAndADenseOneDrawsStraightIn
     }
 }
 
+// The driver loads on a thread of its own while the scene is built: the window
+// counts as open with GL at once, and its first frame is the one a window opened
+// in place draws.
+TEST(BackgroundWindowTest, DrawsWhatAWindowOpenedInPlaceDraws) {
+    auto firstFrame = [](bool background) -> std::shared_ptr<Texture> {
+        RenderSettings::Reset();
+        Window window;
+        Engine engine;
+        WindowOptions o;
+        o.offscreen = true;
+        o.width = 180;
+        o.height = 320;
+        o.vsync = false;
+        o.openInBackground = background;
+        if (!window.Open(o)) return nullptr;
+        EXPECT_TRUE(window.isOpen());
+        EXPECT_TRUE(window.hasGL());
+        EXPECT_EQ(window.width(), 180);
+        EXPECT_EQ(window.drawableHeight(), 320);
+        RenderSystem render(&window);
+        engine.AddSystem(&render);
+        test::BuildMeadow();
+        engine.Frame(1.0f / 60.0f);
+        auto frame = window.Capture();
+        EXPECT_GT(render.lastFrame().renderersDrawn, 10);
+        engine.RemoveSystem(&render);
+        return frame;
+    };
+    auto inPlace = firstFrame(false);
+    if (!inPlace) GTEST_SKIP() << "no offscreen GL context on this machine";
+    auto behind = firstFrame(true);
+    ASSERT_TRUE(behind);
+    ASSERT_EQ(behind->width(), inPlace->width());
+    EXPECT_TRUE(behind->data() == inPlace->data());
+}
+
+// A window closed (or opened again) before anything waited for it lets go of what
+// the thread made, and the next one opens as usual.
+TEST(BackgroundWindowTest, ClosedBeforeItsFirstFrameItLetsGoOfEverything) {
+    Window window;
+    WindowOptions o;
+    o.offscreen = true;
+    o.width = 90;
+    o.height = 160;
+    o.vsync = false;
+    o.openInBackground = true;
+    if (!window.Open(o)) GTEST_SKIP() << "no offscreen GL context on this machine";
+    ASSERT_TRUE(window.Open(o));  // opening again closes the first one
+    window.Close();
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_FALSE(window.hasGL());
+    EXPECT_EQ(Window::Current(), nullptr);
+    ASSERT_TRUE(window.Open(o));
+    window.PumpEvents();
+    window.BeginFrame();
+    EXPECT_TRUE(window.hasGL());
+    auto frame = window.Capture();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 90);
+}
+
 TEST(HeadlessWindowTest, DrawsNothingAndSaysSo) {
     Engine engine;
     Window window;

@@ -1,5 +1,6 @@
 #include "platform/render/GLApi.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -12,7 +13,9 @@ MEADOW_GL_FUNCTIONS(MEADOW_GL_DEFINE)
 #undef MEADOW_GL_DEFINE
 
 namespace {
-uint32_t gGeneration = 0;
+// Atomic: a window opened in the background loads GL on its own thread while the
+// main thread may ask whether GL is there (it is not, until the window is waited for).
+std::atomic<uint32_t> gGeneration{0};
 uint32_t gNextGeneration = 1;
 bool gTiming = false;
 thread_local double tDriverSeconds = 0;
@@ -77,7 +80,7 @@ void Unload() {
     gGeneration = 0;
 }
 
-bool Loaded() { return gGeneration != 0; }
-uint32_t Generation() { return gGeneration; }
+bool Loaded() { return gGeneration.load(std::memory_order_relaxed) != 0; }
+uint32_t Generation() { return gGeneration.load(std::memory_order_relaxed); }
 
 }  // namespace meadow::glapi

@@ -589,13 +589,15 @@ RenderSystem* RenderSystem::Current() { return gCurrent; }
 void RenderSystem::Render() {
     Window* window = _window ? _window : Window::Current();
     _stats = {};
-    if (!window || !window->hasGL() || !Loaded()) return;
+    if (!window || !window->hasGL()) return;
+    // A window opened in the background is waited for here, at its first frame.
+    window->BeginFrame();
+    if (!window->hasGL() || !Loaded()) return;
     Impl& im = *_impl;
     if (im.generation != Generation()) {
         im.Reset();
         im.generation = Generation();
     }
-    window->BeginFrame();
     im.BeginFrame();
     std::vector<Camera*> cameras = Camera::allCameras();
     if (cameras.empty()) im.ClearWithoutCamera();

@@ -13,6 +13,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/render/GLApi.h"
+#include "platform/render/Window.h"
 
 namespace meadow {
 
@@ -58,13 +59,21 @@ public:
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _queue.push_back(t);
-            if (_threads == 0) {
-                const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-                _threads = std::clamp(cores / 4, 1u, 2u);
-                for (unsigned i = 0; i < _threads; ++i) std::thread([this] { Work(); }).detach();
-            }
+            StartLocked();
         }
         _wake.notify_one();
+    }
+
+    void Start() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        StartLocked();
+    }
+
+    void StartLocked() {
+        if (_threads != 0) return;
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        _threads = std::clamp(cores / 4, 1u, 2u);
+        for (unsigned i = 0; i < _threads; ++i) std::thread([this] { Work(); }).detach();
     }
 
     // The texture's pixels: painted here when no painter has taken them yet, else waited for.
@@ -141,12 +150,16 @@ std::shared_ptr<Texture> Texture::CreatePainted(int width, int height, Painter p
     }
     t->_paint = std::move(paint);
     t->_painting.store(true, std::memory_order_release);
-    // Without GL nothing is drawn: the pixels wait until something reads them.
-    if (Loaded()) TexturePainters::Get().Queue(t.get());
+    // Without GL nothing is drawn: the pixels wait until something reads them. A
+    // window still being opened counts as having GL.
+    const Window* window = Window::Current();
+    if ((window && window->hasGL()) || Loaded()) TexturePainters::Get().Queue(t.get());
     return t;
 }
 
 void Texture::AwaitPaint() const { TexturePainters::Get().Await(*this); }
+
+void Texture::StartPainters() { TexturePainters::Get().Start(); }
 
 void Texture::DropPaint() const {
     if (_painting.load(std::memory_order_acquire)) TexturePainters::Get().Drop(*this);

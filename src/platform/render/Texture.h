@@ -46,6 +46,8 @@ public:
     // another thread: it must only write the bytes it is given.
     using Painter = std::function<void(std::vector<uint8_t>& rgba)>;
     static std::shared_ptr<Texture> CreatePainted(int width, int height, Painter paint);
+    // Starts the painter threads now rather than with the first painted texture.
+    static void StartPainters();
     // Decodes PNG/JPEG/BMP/TGA bytes; null (and a logged error) when they do not decode.
     static std::shared_ptr<Texture> FromImage(const uint8_t* bytes, size_t size);
     // A shared 1x1 opaque white texture (what "no texture" samples as).

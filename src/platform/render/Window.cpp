@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Input.h"
@@ -84,6 +86,24 @@ bool Window::Open(const WindowOptions& options) {
     return OpenVideo(offscreen);
 }
 
+// SDL makes a window and its context on any thread on Linux (X11, Wayland and the
+// offscreen driver), as long as one thread at a time uses them; elsewhere native
+// windows belong to the main thread.
+constexpr bool BackgroundWindows() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+struct Window::Opening {
+    std::thread thread;
+    WindowOptions options;
+    bool ok = false;  // written by the thread, read once it has been joined
+    std::atomic<bool> done{false};
+};
+
 bool Window::OpenVideo(const WindowOptions& options) {
     if (options.offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -109,6 +129,35 @@ bool Window::OpenVideo(const WindowOptions& options) {
         w = std::max(w, 90);
         h = std::max(h, 160);
     }
+    // Until the window says otherwise, it and its drawable have the size asked for.
+    _width = _drawableWidth = w;
+    _height = _drawableHeight = h;
+    if (options.openInBackground && BackgroundWindows()) {
+        // Threads are started before the driver loads: while it does, a new thread
+        // waits for the loader's lock.
+        Texture::StartPainters();
+        _open = true;
+        gCurrent = this;
+        _opening = std::make_unique<Opening>();
+        Opening* opening = _opening.get();
+        opening->options = options;
+        opening->thread = std::thread([this, opening] {
+            opening->ok = CreateSurfaces(opening->options, true);
+            if (opening->ok) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr);
+            opening->done.store(true, std::memory_order_release);
+        });
+        return true;
+    }
+    if (!CreateSurfaces(options, false)) {
+        Close();
+        return false;
+    }
+    _open = true;
+    gCurrent = this;
+    return true;
+}
+
+bool Window::CreateSurfaces(const WindowOptions& options, bool background) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
 
     // ES 3.0, else whatever the driver gives. MSAA comes from our own multisampled
@@ -123,7 +172,8 @@ bool Window::OpenVideo(const WindowOptions& options) {
     SDL_GLContext context = nullptr;
     for (const Attempt& a : attempts) {
         SetContextAttributes(a.samples, a.es);
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _width,
+                                  _height, flags);
         if (!window) continue;
         context = SDL_GL_CreateContext(window);
         if (context) break;
@@ -132,17 +182,19 @@ bool Window::OpenVideo(const WindowOptions& options) {
     }
     if (!window || !context) {
         Log::Error(std::string("render: no window with a GL context: ") + SDL_GetError());
-        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    if (!glapi::Load(&SDL_GL_GetProcAddress)) {
+        Log::Error("render: GL functions do not load; closing the window");
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        glapi::Unload();
         return false;
     }
     _window = window;
     _context = context;
-    SDL_GL_MakeCurrent(window, context);
-    if (!glapi::Load(&SDL_GL_GetProcAddress)) {
-        Log::Error("render: GL functions do not load; closing the window");
-        Close();
-        return false;
-    }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     _glRenderer = renderer ? renderer : "";
@@ -150,11 +202,15 @@ bool Window::OpenVideo(const WindowOptions& options) {
     glGetIntegerv(GL_SAMPLES, &windowSamples);
     _samples = windowSamples;
     _useTarget = _wantSamples != 0 && windowSamples == 0;
-    _open = true;
-    gCurrent = this;
-    UpdateSizes();
-    _openedWidth = _drawableWidth;
-    _openedHeight = _drawableHeight;
+    // The sizes the rest of the program reads are set by the thread that waits for a
+    // background opening; until then the target is made at the size asked for.
+    if (background) {
+        SDL_GL_GetDrawableSize(window, &_openedWidth, &_openedHeight);
+    } else {
+        UpdateSizes();
+        _openedWidth = _drawableWidth;
+        _openedHeight = _drawableHeight;
+    }
     EnsureSceneTarget();
     CommitBuffers(0);
     Log::Info("render: window " + std::to_string(_width) + "x" + std::to_string(_height) + " on " + _driver + ", " +
@@ -162,7 +218,33 @@ bool Window::OpenVideo(const WindowOptions& options) {
     return true;
 }
 
+void Window::AwaitOpen() {
+    if (!_opening) return;
+    _opening->thread.join();
+    const bool ok = _opening->ok;
+    WindowOptions options = _opening->options;
+    _opening.reset();
+    if (ok) {
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
+        UpdateSizes();
+        return;
+    }
+    // As Open falls back: the offscreen driver, then no window at all.
+    Close();
+    options.openInBackground = false;
+    if (Open(options)) return;
+    Log::Error("render: no window could be opened; running headless");
+    options.headless = true;
+    Open(options);
+}
+
 void Window::Close() {
+    if (_opening) {
+        _opening->thread.join();
+        if (_opening->ok)
+            SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
+        _opening.reset();
+    }
     DestroySceneTarget();
     if (_context) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
@@ -188,7 +270,7 @@ void Window::Close() {
 }
 
 void Window::UpdateSizes() {
-    if (!_window) return;
+    if (!_window || _opening) return;
     auto* window = static_cast<SDL_Window*>(_window);
     SDL_GetWindowSize(window, &_width, &_height);
     SDL_GL_GetDrawableSize(window, &_drawableWidth, &_drawableHeight);
@@ -200,6 +282,7 @@ void Window::UpdateSizes() {
 
 void Window::SetSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
+    AwaitOpen();
     if (!_window) {
         _width = _drawableWidth = width;
         _height = _drawableHeight = height;
@@ -210,6 +293,9 @@ void Window::SetSize(int width, int height) {
 }
 
 void Window::PumpEvents() {
+    // Nothing to read from a window still being made; it is taken over once it is there.
+    if (_opening && !_opening->done.load(std::memory_order_acquire)) return;
+    AwaitOpen();
     if (!_videoInit) return;
     SDL_Event e;
     _pumping = true;
@@ -387,6 +473,7 @@ void Window::CommitBuffers(unsigned framebuffer) {
 }
 
 void Window::BeginFrame() {
+    AwaitOpen();
     if (!hasGL()) return;
     UpdateSizes();
     EnsureSceneTarget();
@@ -396,6 +483,7 @@ void Window::BeginFrame() {
 }
 
 void Window::EndFrame() {
+    AwaitOpen();
     if (!hasGL() || !_frameOpen) return;
     _frameOpen = false;
     const bool offscreen = _driver == "offscreen";
@@ -421,6 +509,7 @@ void Window::EndFrame() {
 }
 
 void Window::SwapBuffers() {
+    AwaitOpen();
     if (!hasGL()) return;
     EndFrame();
     if (!glapi::Timing()) {
@@ -433,6 +522,7 @@ void Window::SwapBuffers() {
 }
 
 void Window::Finish() {
+    AwaitOpen();
     if (hasGL()) glFinish();
 }
 
@@ -454,6 +544,7 @@ double Window::WaitForNextFrame(int targetFrameRate) {
 }
 
 std::shared_ptr<Texture> Window::Capture() {
+    AwaitOpen();
     if (!hasGL()) {
         Log::Error("render: no frame to capture without a GL context");
         return nullptr;

@@ -29,6 +29,13 @@ struct WindowOptions {
     // AutoSamples = chosen by the drawable's size (SamplesFor), again on every resize.
     int msaaSamples = AutoSamples;
     static constexpr int AutoSamples = -1;
+    // Makes the native window and its GL context on a thread of their own while the
+    // caller goes on (loading the driver takes most of a window's opening): the
+    // window counts as open with GL at once, and the first call that needs the
+    // context or the native window (BeginFrame, SwapBuffers, Finish, Capture,
+    // SetSize, Close) waits for it on the calling thread, which then owns the context.
+    // Where native windows must be made on the main thread, it opens in place.
+    bool openInBackground = false;
 };
 
 // The samples the game draws with at a drawable size: 4x up to 1.5 million pixels
@@ -64,8 +71,9 @@ public:
 
     bool isOpen() const { return _open; }
     bool isHeadless() const { return _headless; }
-    // True when a GL context is loaded (not headless, and creation succeeded).
-    bool hasGL() const { return _context != nullptr; }
+    // True when a GL context is loaded (not headless, and creation succeeded), or is
+    // being made in the background.
+    bool hasGL() const { return _opening != nullptr || _context != nullptr; }
     // Window pixels (headless: the requested size, 720x1280 by default).
     int width() const { return _width; }
     int height() const { return _height; }
@@ -109,12 +117,20 @@ public:
     bool Screenshot(const std::string& path);
 
 private:
+    struct Opening;
+
     bool OpenVideo(const WindowOptions& options);
+    // Makes the native window and the context current on the calling thread.
+    bool CreateSurfaces(const WindowOptions& options, bool background);
+    // Waits for a background opening and takes its context to this thread; a failed
+    // one falls back as Open would (offscreen, then headless).
+    void AwaitOpen();
     void UpdateSizes();
     void EnsureSceneTarget();
     void DestroySceneTarget();
     void CommitBuffers(unsigned framebuffer);
 
+    std::unique_ptr<Opening> _opening;  // the background opening under way
     void* _window = nullptr;   // SDL_Window*
     void* _context = nullptr;  // SDL_GLContext
     bool _open = false;
