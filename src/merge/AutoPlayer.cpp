@@ -379,10 +379,19 @@ void AutoPlayer::Think() {
     if (Away(now)) return;
     if (now < _nextAction) return;
     if (!Decide(now)) return;
+    TouchedScreen();
     ++actions;
     if (_lastAction >= 0) shortestGap = std::min(shortestGap, now - _lastAction);
     _lastAction = now;
     _nextAction = now + Reaction();
+}
+
+// Every action is a finger on the screen: as a person's touch does, it tells
+// the lessons and restarts the idle hints' count (a drag's press also comes
+// through the injected input; telling twice changes nothing).
+void AutoPlayer::TouchedScreen() {
+    GameManager* game = GameManager::Instance();
+    if (game && game->_IsReady && game->_IsTouchReady) MergeHooks::PostTapAnyWhere();
 }
 
 bool AutoPlayer::Away(double now) {
@@ -407,6 +416,7 @@ bool AutoPlayer::Away(double now) {
             for (auto& step : panelSteps)
                 if (!handled && step && step(now)) handled = true;
             if (!handled && !HandlePanels(now)) app->CurrentDialog()->DisableHud();
+            TouchedScreen();
             _nextAction = now + Reaction();
         }
         return true;

@@ -158,6 +158,8 @@ private:
     // Gifts on the meadow and finished missions.
     bool HandleGifts(double now);
     bool Decide(double now);
+    // A tap of the player reached the screen.
+    void TouchedScreen();
     void ContinueDrag(double now);
     bool StartDrag(AnimalBehavior* animal, GameObject* target, Vector2 press, double now);
     bool TryMerge(double now);

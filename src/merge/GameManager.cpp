@@ -249,7 +249,7 @@ void GameManager::SuperMerge() {
     if (ResolvePair(drag, target) && points) {
         int level = drag->level;
         int r = Random::Range(0, 100);
-        int next = std::min(r >= 40 ? level + 2 : level + 1, points->TopLevel());
+        int next = std::min(r >= 100 - SuperMergeTwoLevelsPercent ? level + 2 : level + 1, points->TopLevel());
         if (points->CanCreate(next)) {
             int point = points->GetFocusTransIndex(target->focusTrans);
             points->RemoveAnimal(drag->gameObject());

@@ -50,6 +50,8 @@ public:
     void OpenSuperMerge();
     void WatchAdsForSuperMerge();
     void SuperMerge();
+    // The share of super merges (after their video) that jump two levels; the others jump one.
+    static constexpr int SuperMergeTwoLevelsPercent = 60;
     // Whether a contact between these two may merge now (no offer open, equal
     // levels below the top level, the next level can be made).
     bool CanMerge(const AnimalBehavior* drag, const AnimalBehavior* target) const;

@@ -318,14 +318,15 @@ UIOfflineManager* BuildOffline(GameObject* canvas) {
     GameObject* card = nullptr;
     view->_TransformBonusHud =
         PanelRoot(canvas, "OfflinePanel", {560, 620}, Orange, &view->_LabelOfflineEarning, [view] { view->Collect(); }, &card);
-    Text* earned = Label(card, "", 26, {480, 80}, {0, 180}, Ink, false);
+    // Two lines of text above the coin's glow, with room between them.
+    Text* earned = Label(card, "", 26, {480, 80}, {0, 198}, Ink, false);
     earned->wrap = true;
     view->_LabelEarned = earned;
-    Image* glow = Circle(card, "Glow", 200, {0, 60}, Color::Bytes(255, 230, 150, 140));
+    Image* glow = Circle(card, "Glow", 186, {0, 57}, Color::Bytes(255, 230, 150, 140));
     (void)glow;
-    Image* coin = IconImage(card, Icon::Coin, 120, {0, 70}, CoinGold);
+    Image* coin = IconImage(card, Icon::Coin, 120, {0, 66}, CoinGold);
     view->_IconReward = coin->transform();
-    view->_TextRevenue = Label(card, "0", 52, {460, 70}, {0, -20}, Color::Bytes(255, 190, 40));
+    view->_TextRevenue = Label(card, "0", 52, {460, 70}, {0, -28}, Color::Bytes(255, 190, 40));
     Button* twice = MakeButton(card, "WatchAds", {400, 110}, {0, -130}, Purple, [view] { view->WatchAdsForX2(); }, 34);
     view->_WatchAds = twice;
     view->_GroupWatchAds = twice->gameObject()->AddComponent<CanvasGroup>();

@@ -10,11 +10,12 @@
 #include "panels/UIUnlockManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIFactory.h"
 
 namespace meadow {
 
-void EconomyPanels::Build(GameObject* hudCanvas) {
+std::vector<RectTransform*> EconomyPanels::Build(GameObject* hudCanvas) {
     Canvas* canvas = UIFactory::CreateCanvas("EconomyPanels");
     canvas->sortOrder = 21;
     GameObject* root = canvas->gameObject();
@@ -25,7 +26,9 @@ void EconomyPanels::Build(GameObject* hudCanvas) {
     UISuperMergeManager::Build(root);
     AddEndlessUIManager::Build(root);
     if (!UILanguageManager::Instance()) UILanguageManager::Build(root);
-    if (hudCanvas) UIEquipmentManager::Build(hudCanvas);
+    if (!hudCanvas) return {};
+    UIEquipmentManager* badges = UIEquipmentManager::Build(hudCanvas);
+    return {badges->gameObject()->GetComponent<RectTransform>()};
 }
 
 }  // namespace meadow

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <string>
 
 #include "core/ActionEventDispatcher.h"
 #include "core/ApplicationLanguage.h"
@@ -42,8 +43,9 @@ UISuperMergeManager* UISuperMergeManager::Build(GameObject* canvas) {
     PanelWidgets::IconImage(card, Icon::Arrow, 50, {78, 170}, Orange);
     PanelWidgets::Circle(card, "Glow", 170, {180, 170}, Color::Bytes(255, 226, 140));
     view->_IconItem = UIAnimalIcon::Create(card, 140, {180, 170});
-    Image* two = PanelWidgets::Pill(card, "PlusTwo", {86, 42}, {220, 240}, Red, 20);
-    PanelWidgets::Label(two->gameObject(), "+2", 28, {80, 40}, {0, 0});
+    // The video gives this animal only some of the time: the badge says how often.
+    Image* chance = PanelWidgets::Pill(card, "Chance", {176, 42}, {196, 246}, Red, 20);
+    view->_label_chance = PanelWidgets::Label(chance->gameObject(), "", 24, {164, 38}, {0, 0});
 
     view->_label_name = PanelWidgets::Label(card, "", 26, {520, 90}, {0, 30}, Color::Bytes(110, 104, 120), false);
     view->_label_name->wrap = true;
@@ -91,6 +93,11 @@ void UISuperMergeManager::RefreshLanguage() {
     PanelWidgets::SetFitted(_label_WatchAds, ApplicationLanguage::Text_label_watch_ads);
     PanelWidgets::SetFitted(_label_free, ApplicationLanguage::Text_label_free);
     PanelWidgets::SetFitted(_label_name, ApplicationLanguage::Text_label_handsome_des);
+    std::string chance = "{0}%";
+    ApplicationLanguage::TryGetText("Text_super_merge_chance", chance);
+    if (size_t at = chance.find("{0}"); at != std::string::npos)
+        chance.replace(at, 3, std::to_string(GameManager::SuperMergeTwoLevelsPercent));
+    PanelWidgets::SetFitted(_label_chance, chance);
 }
 
 void UISuperMergeManager::Close() {

@@ -1,6 +1,7 @@
 #pragma once
 // UISuperMergeManager: the super-merge offer: the two animals being merged,
-// the animal two levels up, the video button and the free button.
+// the animal two levels up with the chance of getting it, the video button
+// and the free button.
 #include "core/EventHub.h"
 #include "platform/engine/Component.h"
 
@@ -33,6 +34,7 @@ public:
     Text* _label_WatchAds = nullptr;
     Text* _label_free = nullptr;
     Text* _label_name = nullptr;
+    Text* _label_chance = nullptr;  // on the animal two levels up: how likely the video gives it
 
 private:
     EventSubscription _languageSub;

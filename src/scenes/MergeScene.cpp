@@ -310,7 +310,8 @@ void BuildMergeScene(Scene& scene) {
     Meadow(layout);
     // The views first: they plug in before the managers wake (the speed-up manager fills its panel then).
     HudViews views = HudLayout::Build();
-    EconomyPanels::Build(views.hud ? views.hud->gameObject() : nullptr);
+    for (RectTransform* badges : EconomyPanels::Build(views.hud ? views.hud->gameObject() : nullptr))
+        views.keepClear.push_back(badges);
     CrossPromoViews::Build();
     GameObject* settingsCard = nullptr;
     for (const auto& object : scene.objects())

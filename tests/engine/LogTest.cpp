@@ -1,6 +1,6 @@
 // The log file: lines are written once a frame, warnings and errors at once,
 // and nothing pending is lost when the file closes or the program crashes;
-// standard error gets the errors alone.
+// standard error gets the warnings and errors.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -59,8 +59,8 @@ TEST_F(LogFileTest, InfoWaitsForTheFlushWarningsAndErrorsGoAtOnceAndClosingWrite
     EXPECT_EQ(Read(file), "info: first\ninfo: second\nwarning: careful\ninfo: third\nerror: broken\ninfo: last\n");
 }
 
-// Standard error gets the errors alone, each on one line; the file gets every line as it came.
-TEST_F(LogFileTest, StandardErrorCarriesOneLineErrorsOnly) {
+// Standard error gets the warnings and errors, each on one line; the file gets every line as it came.
+TEST_F(LogFileTest, StandardErrorCarriesOneLineWarningsAndErrors) {
     fs::path err = dir / "stderr", file = dir / "meadow.log";
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -77,7 +77,7 @@ TEST_F(LogFileTest, StandardErrorCarriesOneLineErrorsOnly) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(Read(err), "meadow error: broken at two places\n");
+    EXPECT_EQ(Read(err), "meadow warning: careful\nmeadow error: broken at two places\n");
     EXPECT_EQ(Read(file), "info: <list>\n  <item>5</item>\n</list>\nwarning: careful\nerror: broken\nat two places\n");
 }
 

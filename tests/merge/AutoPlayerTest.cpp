@@ -269,6 +269,30 @@ TEST_F(AutoPlayerTest, TheSuperMergeOfferIsAnsweredWhileTheLessonWaitsForAMerge)
     EXPECT_GE(player->merges, 1);
 }
 
+// The player's taps on the touch box and the buy button are touches of the
+// screen like a person's: while it keeps tapping, the idle hint never comes.
+TEST_F(AutoPlayerTest, ItsTapsKeepTheIdleHintAway) {
+    StartWorld();
+    // The camera looks at the sky: no animal can be pressed, so no drag
+    // touches the screen and the taps on the touch box are all it does.
+    Transform* eye = Camera::main()->transform();
+    eye->LookAt(eye->position() + Vector3{0, 10, 0});
+    PlayerData::SaveTutorial(int(TutorialEnums::TutorialId::HowToPlayGame), true);
+    TutorialManager* lesson = GameObject::Create("Tutorial")->AddComponent<TutorialManager>();
+    ASSERT_TRUE(lesson->IsAutoTutorials);
+    AutoPlayer* player = AutoPlayer::Attach(0);
+    player->output = [](const std::string&) {};
+    bool hinted = false;
+    const double start = Time::timeAsDouble();
+    while (Time::timeAsDouble() - start < 2 * lesson->_TimeForRecallBack) {
+        Frames(1);
+        hinted = hinted || lesson->IsRunning();
+    }
+    EXPECT_GT(player->actions, 20);
+    EXPECT_EQ(player->drags, 0);
+    EXPECT_FALSE(hinted);
+}
+
 TEST_F(AutoPlayerTest, TheSameSeedPlaysTheSameGame) {
     std::vector<std::string> first = Play(300);
     std::vector<std::string> second = Play(300);

@@ -107,6 +107,31 @@ TEST_F(LabelFitTest, EveryLabelOfEveryPanelFitsInEveryLanguage) {
     }
 }
 
+// The offline panel's line over the coin keeps a gap above the coin's glow in every language.
+TEST_F(LabelFitTest, TheOfflineLineKeepsClearOfTheCoinsGlow) {
+    LoadScene();
+    auto* offline = static_cast<UIOfflineManager*>(MergeViews::offline.Get());
+    ASSERT_TRUE(offline && offline->_LabelEarned);
+    Transform* glow = offline->_TransformBonusHud->transform()->FindDeep("Glow");
+    ASSERT_NE(glow, nullptr);
+    for (const std::string& language : ApplicationLanguage::GetSupportLanguage()) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(language));
+        offline->EnableHud();
+        engine->RunFrames(1);
+        Text* line = offline->_LabelEarned;
+        RectTransform* rt = line->rectTransform();
+        Rect box = rt->canvasBounds();
+        ASSERT_EQ(line->alignV, TextAlignV::Middle);
+        float drawn = line->layout().preferredHeight() * box.height / std::max(1.0f, rt->size().y);
+        float bottom = box.y + (box.height + drawn) * 0.5f;  // canvas pixels, y down
+        Rect ring = glow->gameObject()->GetComponent<RectTransform>()->canvasBounds();
+        EXPECT_GE(ring.y - bottom, 12.0f) << "\"" << line->text() << "\"";
+        offline->Close();
+        engine->RunFrames(1);
+    }
+}
+
 // The OK buttons of the offline earnings and of the field gift speak the player's language.
 TEST_F(LabelFitTest, TheOkButtonsSpeakThePlayersLanguage) {
     LoadScene();

@@ -181,6 +181,8 @@ TEST_F(MergeSceneTest, EveryLevelHasItsOwnAnimatedModelAndItsBadge) {
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->text(), std::to_string(level));
         EXPECT_GT(badge->transform()->localPosition().y, top);
+        // The camera keeps the field clear of the HUD up to the top of the badge (a disc of 0.42).
+        EXPECT_LE(badge->transform()->localPosition().y + 0.21f, MergeLayout::Get().animalHeight);
 
         // Glowing outlines on the mythical top levels only.
         bool glows = false;

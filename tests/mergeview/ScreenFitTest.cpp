@@ -66,11 +66,12 @@ TEST_F(ScreenFitTest, TheWholeFieldStaysOnTheScreenClearOfTheHudAtEveryAspect) {
         int width, height;
         float minWidthShare, minHeightShare;  // of the screen the field spans at least
     };
+    // (the field's top reaches the tallest animal's badge, which the HUD must not cover)
     const Case cases[] = {
-        {720, 1280, 0.85f, 0.4f},   // 9:16
+        {720, 1280, 0.78f, 0.4f},   // 9:16
         {1080, 2340, 0.85f, 0.3f},  // 9:19.5: by the width
         {960, 1280, 0.6f, 0.5f},    // 3:4
-        {1280, 720, 0.3f, 0.7f},    // 16:9: by the height
+        {1280, 720, 0.3f, 0.62f},   // 16:9: by the height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -98,8 +99,9 @@ TEST_F(ScreenFitTest, TheWholeFieldStaysOnTheScreenClearOfTheHudAtEveryAspect) {
 
 // Animals wander around their places; at the field's edge a wander must not
 // carry one out of the picture: every animal stays whole on the screen (its
-// patch on the ground, its height above it) and clear of the HUD at every
-// aspect, the whole time.
+// patch on the ground, its model and level badge above it) and clear of the
+// HUD, the ability badges under the coins included, at every aspect, the
+// whole time. The field holds the tallest models.
 TEST_F(ScreenFitTest, WanderingAnimalsStayWholeOnTheScreenAtEveryAspect) {
     const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 2340}, {960, 1280}, {1280, 720}};
     const MergeLayout& layout = MergeLayout::Get();
@@ -109,7 +111,7 @@ TEST_F(ScreenFitTest, WanderingAnimalsStayWholeOnTheScreenAtEveryAspect) {
         engine = std::make_unique<Engine>();
         Random::InitState(11);
         PlayerData::animalData.l_animalData.clear();
-        for (int level = 1; level <= 15; ++level) PlayerData::animalData.l_animalData.push_back(level);
+        PlayerData::animalData.l_animalData = {20, 15, 12, 30, 13, 9, 16, 25, 24, 19, 10, 2, 11, 22, 18};
         PlayerData::Level = 30;  // room for all fifteen
         LoadScene();
         Camera* camera = Camera::main();
@@ -128,6 +130,12 @@ TEST_F(ScreenFitTest, WanderingAnimalsStayWholeOnTheScreenAtEveryAspect) {
             hud.push_back({r.x / canvas.x, 1 - (r.y + r.height) / canvas.y, r.width / canvas.x, r.height / canvas.y});
         }
         ASSERT_FALSE(hud.empty());
+        GameObject* badges = GameObject::Find("Equipments");
+        ASSERT_NE(badges, nullptr);
+        {
+            Rect r = badges->GetComponent<RectTransform>()->canvasBounds();
+            hud.push_back({r.x / canvas.x, 1 - (r.y + r.height) / canvas.y, r.width / canvas.x, r.height / canvas.y});
+        }
         auto covered = [&](Vector3 v) {
             for (const Rect& r : hud)
                 if (v.x > r.x + 1e-3f && v.x < r.x + r.width - 1e-3f && v.y > r.y + 1e-3f && v.y < r.y + r.height - 1e-3f)
@@ -141,10 +149,14 @@ TEST_F(ScreenFitTest, WanderingAnimalsStayWholeOnTheScreenAtEveryAspect) {
             if (frame % 6) continue;
             for (AnimalBehavior* a : PointManager::Instance()->Animals()) {
                 Vector3 feet = a->transform()->position();
+                // The top of the level badge over the model (a disc of 0.42).
+                Transform* badge = a->transform()->Find("Badge");
+                ASSERT_NE(badge, nullptr);
+                const float height = badge->position().y - feet.y + 0.21f;
                 for (int k = 0; k < 8; ++k) {
                     float angle = float(k) / 8.0f * 2.0f * Mathf::PI;
                     Vector3 ring{std::cos(angle) * layout.patchRadius, 0, std::sin(angle) * layout.patchRadius};
-                    for (Vector3 p : {feet + ring, feet + ring * 0.6f + Vector3{0, layout.animalHeight, 0}}) {
+                    for (Vector3 p : {feet + ring, feet + ring * 0.6f + Vector3{0, height, 0}}) {
                         Vector3 v = camera->WorldToViewportPoint(p);
                         if (v.x >= -1e-3f && v.x <= 1.001f && v.y >= -1e-3f && v.y <= 1.001f && !covered(v)) continue;
                         if (outside++ == 0)

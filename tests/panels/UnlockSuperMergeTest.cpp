@@ -1,12 +1,17 @@
 // The unlock panel on a new highest level and its video gift, and the
 // super-merge offer: +2 after its video, the free merge, the top level.
+#include "core/ApplicationLanguage.h"
 #include "core/ApplicationManager.h"
 #include "merge/AnimalBehavior.h"
 #include "merge/GameManager.h"
 #include "merge/MergeHooks.h"
 #include "merge/PointManager.h"
+#include "mergeview/MergeViewFixture.h"
 #include "panels/EconomyTestSupport.h"
+#include "panels/SuperMergeManager.h"
+#include "panels/UISuperMergeManager.h"
 #include "platform/engine/Random.h"
+#include "platform/ui/Text.h"
 
 namespace meadow {
 namespace {
@@ -80,6 +85,7 @@ TEST_F(SuperMergeTest, TheOfferJumpsTwoLevelsAfterItsVideoOrMergesNormallyForFre
     StartEconomy();
     VideosComplete();
     // The video: 60 % of the draws give L + 2, the others L + 1.
+    ASSERT_EQ(GameManager::SuperMergeTwoLevelsPercent, 60);
     int plusTwo = 0, plusOne = 0;
     for (int i = 0; i < 50; ++i) {
         AnimalBehavior* a = Create(3);
@@ -111,6 +117,28 @@ TEST_F(SuperMergeTest, TheOfferJumpsTwoLevelsAfterItsVideoOrMergesNormallyForFre
     offer->Free();
     EXPECT_EQ(Levels(), std::vector<int>{7});
     EXPECT_FALSE(game->IsSuperMergeOpen());
+}
+
+// The offer's badge on the animal two levels up says how likely that animal
+// is, in every language, and fits its pill.
+using SuperMergeViewTest = MergeViewFixture;
+
+TEST_F(SuperMergeViewTest, TheBadgeTellsTheChanceOfTheTwoLevelJump) {
+    LoadScene();
+    ASSERT_TRUE(MergeHooks::openSuperMerge(7));
+    UISuperMergeManager* view = SuperMergeManager::Instance()->mUI_superMergeMgr.Get();
+    ASSERT_TRUE(view && view->_label_chance);
+    const std::string percent = std::to_string(GameManager::SuperMergeTwoLevelsPercent);
+    for (const std::string& language : ApplicationLanguage::GetSupportLanguage()) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(language));
+        engine->RunFrames(1);
+        const std::string shown = view->_label_chance->text();
+        EXPECT_NE(shown.find(percent), std::string::npos) << shown;
+        EXPECT_EQ(shown.find('{'), std::string::npos) << shown;
+        EXPECT_TRUE(view->_label_chance->Fits()) << shown;
+        if (language == "en") EXPECT_EQ(shown, "60% chance");
+    }
 }
 
 TEST_F(SuperMergeTest, TheTopLevelNeverMergesAndTheJumpStopsThere) {

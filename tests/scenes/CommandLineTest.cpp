@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +48,8 @@ TEST(CommandLineTest, AutoplayWithASeedRepeatsItsSummaryLines) {
     EXPECT_NE(a.out.find(" animals="), std::string::npos);
 }
 
-// Standard error carries errors, one line each; the rest of the log, the saved
-// animal list among it, goes to the log file only.
+// Standard error carries warnings and errors, one line each; the rest of the
+// log, the saved animal list among it, goes to the log file only.
 TEST(CommandLineTest, ACleanRunLeavesStandardErrorEmptyAndLogsToTheFile) {
     std::string pattern = (fs::temp_directory_path() / "meadow-quiet-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(pattern.data()));
@@ -60,6 +61,21 @@ TEST(CommandLineTest, ACleanRunLeavesStandardErrorEmptyAndLogsToTheFile) {
     std::ifstream log(dir / "meadow.log");
     std::string text((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(text.find("Save Data Name:animaldata|| string:<animaldata"), std::string::npos) << text;
+
+    // The meadow's built-in player starts its calendar at the same moment each
+    // time and runs it on game time: a second run on the same save finds times
+    // in the future and warns of them on standard error, one line each, with no
+    // info among them.
+    const std::string play = "--headless --autoplay 300 --seed 1 --data-dir \"" + dir.string() + "\"";
+    test::ProgramRun meadow = test::RunMeadowWithErrors(play);
+    EXPECT_EQ(meadow.status, 0);
+    EXPECT_EQ(meadow.err, "");
+    test::ProgramRun later = test::RunMeadowWithErrors(play);
+    EXPECT_EQ(later.status, 0);
+    EXPECT_NE(later.err.find("meadow warning: [PlayerData] PlayerTimeOnline = "), std::string::npos) << later.err;
+    std::istringstream lines(later.err);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.rfind("meadow warning: ", 0), 0u) << line;
     fs::remove_all(dir);
 
     test::ProgramRun bad = test::RunMeadowWithErrors("--headless --frames 1 --data-dir /proc/meadow-cannot-be-here");

@@ -26,7 +26,8 @@ void Attribution::SetAppId(std::string_view appId) { St().appId = std::string(ap
 void Attribution::Init(std::string_view key) {
     State& s = St();
     if (!key.empty()) s.developerKey = std::string(key);
-    if (s.developerKey.empty()) Log::Warning("[Attribution] no developer key set; events are kept locally only");
+    // The desktop has no attribution service: keeping the events locally is its normal way.
+    if (s.developerKey.empty()) Log::Info("[Attribution] no developer key set; events are kept locally only");
     s.started = true;
     Log::Info("[Attribution] started for '" + s.appId + "'");
 }

@@ -103,9 +103,9 @@ void Log::Write(LogLevel level, std::string_view line) {
     std::lock_guard lock(s.mutex);
     for (Capture* c = s.capture; c; c = c->_outer) c->_lines.push_back({level, std::string(line)});
     if (level < s.minimum) return;
-    // Standard error is for the errors a player or a script must see, one line
-    // each; everything else is for the file.
-    if (!s.quiet && level == LogLevel::Error) {
+    // Standard error is for the warnings and errors a player or a script must
+    // see (bad content, a broken save), one line each; info is for the file.
+    if (!s.quiet && level != LogLevel::Info) {
         std::string one(line);
         std::replace(one.begin(), one.end(), '\n', ' ');
         std::fprintf(stderr, "meadow %s: %s\n", Tag(level), one.c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // Log: info, warning and error lines for the whole program. Every line goes,
-// once a file is set, to the log file in the data folder; errors also go to
-// standard error, each on one line.
+// once a file is set, to the log file in the data folder; warnings and errors
+// also go to standard error, each on one line.
 // The file gets its lines in one write per Flush (the program flushes once a
 // frame); a warning or an error is written at once with the lines before it,
 // and what is pending is written when the file closes, at exit and when the
@@ -30,7 +30,7 @@ public:
     static void Flush();
     // Lines below this level are dropped (stderr and file alike); captures still see them.
     static void SetMinimumLevel(LogLevel level);
-    // Keeps errors off standard error (tests, benchmarks); the file and captures still get lines.
+    // Keeps warnings and errors off standard error (tests, benchmarks); the file and captures still get lines.
     static void SetQuiet(bool quiet);
 
     struct Line {
