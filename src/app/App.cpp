@@ -420,7 +420,8 @@ int App::Run(const Options& given) {
         }
         engine.RemoveSystem(&renderer);
     }
-    AudioSystem::Close();
+    // The device closes while the save is written and the window goes.
+    AudioSystem::CloseInBackground();
     PlayerPrefs::Save();
     if (!options.recordFile.empty() || runTape.replaying) {
         // The state the run ended in: what a replay must come to again.

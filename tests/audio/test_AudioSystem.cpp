@@ -170,6 +170,22 @@ TEST_F(AudioSystemTest, StoppedVoicesFallSilentAtOnceAndTheirClipsGoSafely) {
     EXPECT_EQ(PeakOf(out, silentFrom, int64_t(out.size()) - 1), 0);
 }
 
+TEST_F(AudioSystemTest, ClosingInTheBackgroundStopsEverythingAtOnceAndTheNextOpenStartsAfresh) {
+    ASSERT_TRUE(OpenDriver("dummy"));
+    const AudioClipPtr clip = SineClip("loop", 220.0, 0.3);
+    const VoiceHandle voice = AudioSystem::Play(clip, true, 1.0f);
+    ASSERT_TRUE(AudioSystem::IsPlaying(voice));
+    AudioSystem::CloseInBackground();
+    EXPECT_FALSE(AudioSystem::IsOpen());
+    EXPECT_FALSE(AudioSystem::IsPlaying(voice));
+    EXPECT_EQ(clip.use_count(), 1);  // no voice holds it any more
+    // Opened again while the old device may still be closing: the new one mixes.
+    ASSERT_TRUE(AudioSystem::Open());
+    const VoiceHandle again = AudioSystem::Play(clip, false, 1.0f);
+    EXPECT_TRUE(AudioSystem::IsPlaying(again));
+    EXPECT_TRUE(WaitFor([&] { return !AudioSystem::IsPlaying(again); }, 3.0));
+}
+
 TEST_F(AudioSystemTest, WithoutADeviceTheGameRunsSilentlyWithOneLogLine) {
     Log::Capture log;
     EXPECT_FALSE(OpenDriver("no-such-audio-driver"));

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -48,6 +49,8 @@ struct AudioState {
     // Clips on demand that voices let go of since the last Update: released then
     // unless a voice took them again meanwhile (a loop restarted keeps its samples).
     std::vector<AudioClipPtr> letGo;
+    // A device closing behind the program (CloseInBackground).
+    std::thread closing;
 };
 
 // Never destroyed: sources torn down late at exit may still ask, and the audio
@@ -72,6 +75,17 @@ public:
 
 private:
     SDL_AudioDeviceID _device;
+};
+
+// Waits until a device closing in the background is gone.
+void FinishClosing(AudioState& s) {
+    if (s.closing.joinable()) s.closing.join();
+}
+
+// Made by the first close in the background: the program's exit waits for the
+// device, so its audio thread never outlives the libraries it runs in.
+struct ClosingAtExit {
+    ~ClosingAtExit() { FinishClosing(State()); }
 };
 
 // Runs on SDL's audio thread with the device lock held.
@@ -192,6 +206,7 @@ bool AudioSystem::IsSilent() { return State().silent; }
 bool AudioSystem::Open() {
     AudioState& s = State();
     if (s.tried) return s.open;
+    FinishClosing(s);
     s.tried = true;
     s.allocated = InitialChannels;
     if (s.silent) return false;
@@ -222,15 +237,25 @@ bool AudioSystem::Open() {
     return true;
 }
 
-void AudioSystem::Close() {
-    AudioState& s = State();
+namespace {
+
+void CloseDevice(AudioState& s, bool wait) {
+    FinishClosing(s);
     if (s.open) {
-        // Closing waits for the audio thread to end: nothing reads the clips after it.
-        SDL_CloseAudioDevice(s.device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        {
+            // Silence from the next buffer on: the audio thread reads no clip after this.
+            const DeviceLock lock(s);
+            s.mix = Channels{};
+        }
+        // SDL ends the audio thread after letting two more buffers drain (about 50 ms).
+        const auto close = [device = s.device] {
+            SDL_CloseAudioDevice(device);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        };
+        if (wait) close();
+        else s.closing = std::thread(close);
     }
     s.device = 0;
-    s.mix = Channels{};
     for (Voice& v : s.voices) {
         v.active = v.onMixer = v.waiting = false;
         v.clip.reset();
@@ -240,6 +265,15 @@ void AudioSystem::Close() {
     s.open = false;
     s.allocated = 0;
     s.warnedFull = false;
+}
+
+}  // namespace
+
+void AudioSystem::Close() { CloseDevice(State(), true); }
+
+void AudioSystem::CloseInBackground() {
+    static ClosingAtExit atExit;
+    CloseDevice(State(), false);
 }
 
 bool AudioSystem::IsOpen() { return State().open; }

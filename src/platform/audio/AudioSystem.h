@@ -38,6 +38,10 @@ public:
     static void Update();
     // Stops every voice and closes the device; a later Open starts afresh.
     static void Close();
+    // Close at the end of the program: every voice stops at once and the device
+    // closes behind the caller (SDL drains its last buffers first, about 50 ms);
+    // the next Open or Close, or the exit of the program, waits for it.
+    static void CloseInBackground();
     static bool IsOpen();
     // Name of the SDL audio driver in use ("" when silent).
     static std::string DriverName();
