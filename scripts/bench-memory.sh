@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Peak memory (the largest resident set, driver included) of the whole program,
-# RUNS times each, the largest of the runs printed:
+# RUNS times each, the median and the largest of the runs printed:
 #   - headless, `--headless --frames 600` on a returning player's save;
 #   - rendered offscreen at each size (1080x1920 and 720x1280 by default), on a
 #     returning player's save and on a field of 15 animals, 200 frames each, and
@@ -38,21 +38,24 @@ db.execute("INSERT OR REPLACE INTO prefs(key, type, value) VALUES('AnimalDataLev
 db.commit()
 PY
 
-# The largest peak RSS in MB of RUNS runs of a command; NEW in it stands for a new data folder each run.
+# The median and the largest peak RSS in MB of RUNS runs of a command; NEW in it
+# stands for a new data folder each run.
 peak() {
-  local most=0 kb run
+  local kb run all=()
   for _ in $(seq "$runs"); do
     rm -rf "$scratch/new"
     mkdir "$scratch/new"
     run=("${@/NEW/$scratch/new}")
     /usr/bin/time -f %M -o "$scratch/rss" "${run[@]}" >/dev/null 2>&1 || true
     kb=$(tail -1 "$scratch/rss")
-    (( kb > most )) && most=$kb
+    all+=("$kb")
   done
-  awk -v k="$most" 'BEGIN { printf "%.1f MB", k / 1024 }'
+  printf '%s\n' "${all[@]}" | sort -n | awk '{ k[NR] = $1 } END {
+    m = NR % 2 ? k[(NR + 1) / 2] : (k[NR / 2] + k[NR / 2 + 1]) / 2
+    printf "%.1f MB (largest %.1f)", m / 1024, k[NR] / 1024 }'
 }
 
-echo "peak RSS, largest of $runs runs (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "peak RSS, median of $runs runs (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 echo "headless --frames 600:               $(peak "$game" --headless --data-dir "$returning" --scene Scene-Dev --frames 600)"
 for size in "${sizes[@]}"; do
   w=${size%x*} h=${size#*x}

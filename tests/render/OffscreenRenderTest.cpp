@@ -221,6 +221,51 @@ TEST_F(OffscreenTest, ADrawnPaintedTextureGivesBackItsPixelsAndPaintsThemAgainWh
     DrawList2D::Unregister(&list);
 }
 
+// A coverage texture draws as the vertex colour with its alpha; rows edited
+// after it was drawn reach the GPU's copy; rows reserved but not yet stored
+// keep the coordinates of the stored ones, also once it grows into them.
+TEST_F(OffscreenTest, ACoverageTextureDrawsTintedAndItsEditedAndGrownRowsReachTheScreen) {
+    FlatCamera(Color::Black());
+    auto mask = Texture::CreateAlpha(4, 4);
+    mask->ReserveRows(8);
+    mask->filter = TextureFilter::Nearest;
+    for (int x = 0; x < 4; ++x) mask->SetPixel(x, 0, Color::White());  // top row covered
+    DrawList2D list;
+    DrawList2D::Register(&list);
+    list.SetCanvasToWindow(1.0f);
+    // 4x8 texels over the whole 180x320 window: texel (x, y) at window pixel (x * 45 + 22, y * 40 + 20).
+    auto frame = [&] {
+        list.Clear();
+        list.AddQuad(mask.get(), {0, 0}, {180, 320}, Color(1, 0.5f, 0).ToRGBA8());
+        engine.Frame(1.0f / 60.0f);
+        return window.Capture();
+    };
+    auto shows = [](const std::shared_ptr<Texture>& f, int x, int y) {
+        return Near(f->GetPixel(x * 45 + 22, y * 40 + 20), Color(1, 0.5f, 0));
+    };
+    auto f = frame();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(shows(f, 1, 0));
+    EXPECT_FALSE(shows(f, 1, 2));
+    EXPECT_TRUE(Near(f->GetPixel(90, 300), Color::Black()));  // the reserved rows draw nothing
+
+    std::vector<uint8_t>& px = mask->EditRows(2, 3);
+    px[2 * 4 + 1] = 255;  // texel (1, 2)
+    f = frame();
+    EXPECT_TRUE(shows(f, 1, 0));  // rows not edited stay
+    EXPECT_TRUE(shows(f, 1, 2));
+    EXPECT_FALSE(shows(f, 2, 2));
+
+    mask->GrowRows(8);
+    mask->EditRows(7, 8)[7 * 4 + 3] = 255;
+    f = frame();
+    EXPECT_TRUE(shows(f, 1, 0));
+    EXPECT_TRUE(shows(f, 1, 2));
+    EXPECT_TRUE(shows(f, 3, 7));
+    EXPECT_FALSE(shows(f, 3, 6));
+    DrawList2D::Unregister(&list);
+}
+
 TEST_F(OffscreenTest, SquashOutlineAndAlphaChangeThePicture) {
     FlatCamera(Color::Black());
     const Color red(1, 0, 0);

@@ -53,6 +53,38 @@ TEST(TextureTest, APaintedTextureIsPaintedOnceWhenFirstReadAndNeverWhenReplacedO
     EXPECT_EQ(runs, 1);
 }
 
+// A coverage texture stores one byte a pixel and reads as white with that alpha
+// through every accessor; growing it keeps its rows and adds clear ones.
+TEST(TextureTest, ACoverageTextureReadsAsWhiteWithItsAlphaAndGrowsKeepingItsRows) {
+    auto t = Texture::CreateAlpha(3, 2);
+    EXPECT_EQ(t->format(), TextureFormat::Alpha8);
+    EXPECT_EQ(t->data().size(), 6u);
+    t->SetPixel(2, 1, Color(0.2f, 0.3f, 0.4f, 0.5f));  // only the alpha is kept
+    t->EditRows(0, 1)[1] = 255;
+    EXPECT_EQ(t->data(), (std::vector<uint8_t>{0, 255, 0, 0, 0, 128}));
+    EXPECT_EQ(t->GetPixel(1, 0), Color::White());
+    EXPECT_EQ(t->GetPixel(2, 1), Color::Bytes(255, 255, 255, 128));
+    EXPECT_EQ(t->GetPixels()[0], Color::Bytes(255, 255, 255, 0));
+
+    std::vector<uint8_t> png = t->EncodePNG();
+    auto back = Texture::FromImage(png.data(), png.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->format(), TextureFormat::Rgba8);
+    EXPECT_EQ(back->GetPixels(), t->GetPixels());
+
+    t->GrowRows(4);
+    t->GrowRows(1);  // never shrinks
+    ASSERT_EQ(t->height(), 4);
+    EXPECT_EQ(t->data(), (std::vector<uint8_t>{0, 255, 0, 0, 0, 128, 0, 0, 0, 0, 0, 0}));
+    t->Resize(2, 2, Color(1, 0, 0, 1));
+    EXPECT_EQ(t->format(), TextureFormat::Alpha8);
+    EXPECT_EQ(t->data(), (std::vector<uint8_t>{255, 255, 255, 255}));
+    const uint8_t red[4] = {255, 0, 0, 255};
+    t->SetData(1, 1, red);  // replaced by colour pixels
+    EXPECT_EQ(t->format(), TextureFormat::Rgba8);
+    EXPECT_EQ(t->GetPixel(0, 0), Color(1, 0, 0, 1));
+}
+
 TEST(TextureTest, BadBytesFailAndKeepThePixels) {
     Texture t(2, 2, Color::White());
     const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/BidiParagraph.h"
 #include "platform/ui/Font.h"
@@ -73,6 +74,46 @@ TEST(TextTest, LayoutAndMeasureRasterizeNoGlyphAndAdvancesMatchTheDrawnGlyphs) {
         EXPECT_EQ(font->Advance(c, 97), font->GetGlyph(c, 97).advance) << uint32_t(c);
     EXPECT_TRUE(font->GetGlyph(U'W', 97).region.texture);
     EXPECT_NE(atlas(), before);
+}
+
+// A page starts a few shelves tall and doubles its rows as shelves fill it:
+// the glyphs placed before keep their pixels and their texture coordinates,
+// which address the whole square page; a full page opens the next one.
+TEST(GlyphAtlasTest, APageGrowsKeepingItsGlyphsAndAFullOneOpensTheNext) {
+    GlyphAtlas atlas(64, 16);
+    auto mask = [](int w, int h, uint8_t value) { return std::vector<uint8_t>(size_t(w) * size_t(h), value); };
+    auto covered = [](const AtlasRegion& r, uint8_t value) {
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+                if (r.texture->data()[size_t(r.y + y) * size_t(r.texture->width()) + size_t(r.x + x)] != value)
+                    return false;
+        return true;
+    };
+    const std::vector<uint8_t> a = mask(10, 12, 200);
+    AtlasRegion first = atlas.Add(10, 12, a.data(), 10);
+    ASSERT_TRUE(first.texture);
+    EXPECT_EQ(first.texture->format(), TextureFormat::Alpha8);
+    EXPECT_EQ(first.texture->height(), 16);
+    EXPECT_EQ(first.texture->uvHeight(), 64);
+    std::vector<AtlasRegion> placed{first};
+    uint8_t value = 1;
+    for (int i = 0; i < 6; ++i) {  // shelves of 22 rows: the page grows to 32, then 64
+        const std::vector<uint8_t> b = mask(30, 20, ++value);
+        placed.push_back(atlas.Add(30, 20, b.data(), 30));
+        ASSERT_TRUE(covered(placed.back(), value)) << i;
+    }
+    EXPECT_EQ(atlas.pageCount(), 2);
+    EXPECT_EQ(atlas.page(0)->height(), 64);
+    EXPECT_EQ(atlas.page(1)->height(), 32);
+    EXPECT_EQ(atlas.page(1)->uvHeight(), 64);
+    EXPECT_TRUE(covered(first, 200));
+    EXPECT_EQ(first.uvMin, Vector2(1.0f / 64, 1.0f / 64));
+    EXPECT_EQ(first.uvMax, Vector2(11.0f / 64, 13.0f / 64));
+    for (size_t i = 1; i < placed.size(); ++i) EXPECT_TRUE(covered(placed[i], uint8_t(i + 1))) << i;
+    Log::Capture log;
+    const std::vector<uint8_t> big = mask(70, 4, 1);
+    EXPECT_FALSE(atlas.Add(70, 4, big.data(), 70).texture);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 TEST(TextTest, CjkTextFallsBackToTheCjkFontAndLatinStaysInThePrimary) {

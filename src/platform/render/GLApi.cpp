@@ -11,6 +11,7 @@ namespace meadow::glapi {
 #define MEADOW_GL_DEFINE(type, name) type name = nullptr;
 MEADOW_GL_FUNCTIONS(MEADOW_GL_DEFINE)
 #undef MEADOW_GL_DEFINE
+PFNGLRELEASESHADERCOMPILERPROC glReleaseShaderCompiler = nullptr;
 
 namespace {
 // Atomic: a window opened in the background loads GL on its own thread while the
@@ -62,6 +63,7 @@ bool Load(void* (*getProc)(const char*)) {
         Unload();
         return false;
     }
+    glReleaseShaderCompiler = reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(getProc("glReleaseShaderCompiler"));
     if (gTiming) {
 #define MEADOW_GL_TIME(type, name) \
     real::name = name;             \
@@ -77,6 +79,7 @@ void Unload() {
 #define MEADOW_GL_CLEAR(type, name) name = nullptr;
     MEADOW_GL_FUNCTIONS(MEADOW_GL_CLEAR)
 #undef MEADOW_GL_CLEAR
+    glReleaseShaderCompiler = nullptr;
     gGeneration = 0;
 }
 

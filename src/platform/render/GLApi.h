@@ -71,6 +71,7 @@ namespace meadow::glapi {
     X(PFNGLSHADERSOURCEPROC, glShaderSource)                                                            \
     X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                                                \
     X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                                          \
+    X(PFNGLTEXSUBIMAGE2DPROC, glTexSubImage2D)                                                          \
     X(PFNGLUNIFORM1FPROC, glUniform1f)                                                                  \
     X(PFNGLUNIFORM1IPROC, glUniform1i)                                                                  \
     X(PFNGLUNIFORM2FPROC, glUniform2f)                                                                  \
@@ -86,6 +87,8 @@ namespace meadow::glapi {
 #define MEADOW_GL_DECLARE(type, name) extern type name;
 MEADOW_GL_FUNCTIONS(MEADOW_GL_DECLARE)
 #undef MEADOW_GL_DECLARE
+// Optional: null where the driver lacks it (older desktop GL).
+extern PFNGLRELEASESHADERCOMPILERPROC glReleaseShaderCompiler;
 
 // Loads every entry point with `getProc`; false (and a logged error naming the
 // first missing one) when any is absent. Bumps the context generation.

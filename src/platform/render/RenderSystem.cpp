@@ -1,5 +1,9 @@
 #include "platform/render/RenderSystem.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -126,7 +130,27 @@ struct RenderSystem::Impl {
     std::vector<MeshInstance> instances;
     std::vector<GLenum> reportedErrors;
 
+    // Set while the frames just drawn built shader programs.
+    bool builtProgram = false;
+
+    // The shader compiler's own tables (its built-in functions, a few MB) are
+    // given back after the first frame that builds no program, with the heap
+    // pages the compiles freed, before later allocations spread over them; a
+    // program built later brings the tables back (a few ms more for it).
+    void ReleaseCompilerAfterBuilds() {
+        if (shaders.TakeBuilt()) {
+            builtProgram = true;
+        } else if (builtProgram) {
+            builtProgram = false;
+            if (glReleaseShaderCompiler) glReleaseShaderCompiler();
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+        }
+    }
+
     void Reset() {
+        builtProgram = false;
         shaders.Clear();
         uiVao = uiVbo = uiIbo = emptyVao = 0;
         blend = cull = depthWrite = depthTest = -1;
@@ -529,6 +553,9 @@ struct RenderSystem::Impl {
         glBindVertexArray(uiVao);
         float W = float(std::max(1, window.width())), H = float(std::max(1, window.height()));
         float toDrawX = float(dw) / W, toDrawY = float(dh) / H;
+        // A texture holding fewer rows than its coordinates address has v scaled up.
+        float uvScale = 1;
+        if (ui->Location(UUvScale) >= 0) glUniform2f(ui->Location(UUvScale), 1, uvScale);
         for (DrawList2D* l : lists) {
             if (!l->visible || l->empty()) continue;
             glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -555,7 +582,13 @@ struct RenderSystem::Impl {
                     glDisable(GL_SCISSOR_TEST);
                 }
                 SetBlend(cmd.blend == BlendMode2D::Additive ? BlendMode::Additive : BlendMode::Alpha);
-                (cmd.texture ? cmd.texture : Texture::White())->Bind(0);
+                const Texture* texture = cmd.texture ? cmd.texture : Texture::White();
+                texture->Bind(0);
+                const float scale = texture->height() > 0 ? float(texture->uvHeight()) / float(texture->height()) : 1;
+                if (scale != uvScale && ui->Location(UUvScale) >= 0) {
+                    uvScale = scale;
+                    glUniform2f(ui->Location(UUvScale), 1, uvScale);
+                }
                 glBindVertexArray(uiVao);
                 glDrawElements(GL_TRIANGLES, GLsizei(cmd.indexCount), GL_UNSIGNED_INT,
                                reinterpret_cast<void*>(size_t(cmd.firstIndex) * sizeof(uint32_t)));
@@ -614,6 +647,7 @@ void RenderSystem::Render() {
     glBindVertexArray(0);
     window->EndFrame();
     im.ReportErrors();
+    im.ReleaseCompilerAfterBuilds();
 }
 
 }  // namespace meadow

@@ -17,7 +17,7 @@ const char* kUniformNames[UniformCount] = {
     "uModel",    "uViewProj",  "uNormalMat", "uColor",   "uMainTex",  "uMainTexST", "uCameraPos",
     "uSunDir",   "uSunColor",  "uSkyColor",  "uGroundColor", "uFogColor", "uFogRange", "uTime",
     "uCompress", "uOutline",   "uGlowColor", "uHasTexture", "uLayer0", "uLayer1",   "uLayer2",
-    "uLayer3",   "uXform",     "uTop",       "uHorizon"};
+    "uLayer3",   "uXform",     "uTop",       "uHorizon",   "uUvScale"};
 
 const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -169,10 +169,11 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec4 uXform;  // canvas pixels to clip space: scale xy, offset zw
+uniform vec2 uUvScale;  // (1, uvHeight / height) of the texture
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vUv = aUv;
+    vUv = aUv * uUvScale;
     vColor = aColor;
     gl_Position = vec4(aPos * uXform.xy + uXform.zw, 0.0, 1.0);
 }
@@ -248,6 +249,7 @@ ShaderProgram* ShaderLibrary::Get(const std::string& key, const std::string& vs,
     if (it != _programs.end()) return it->second.get();
     if (_failed.count(key)) return nullptr;
     auto p = std::make_unique<ShaderProgram>();
+    _built = true;
     if (!p->Build(key, vs, fs)) {
         _failed[key] = true;
         return nullptr;

@@ -16,7 +16,7 @@ enum class ShaderKind : uint8_t;
 enum ShaderUniform : int {
     UModel, UViewProj, UNormalMat, UColor, UMainTex, UMainTexST, UCameraPos, USunDir, USunColor, USkyColor,
     UGroundColor, UFogColor, UFogRange, UTime, UCompress, UOutline, UGlowColor, UHasTexture, ULayer0, ULayer1,
-    ULayer2, ULayer3, UXform, UTop, UHorizon, UniformCount
+    ULayer2, ULayer3, UXform, UTop, UHorizon, UUvScale, UniformCount
 };
 
 class ShaderProgram {
@@ -46,6 +46,12 @@ public:
     ShaderProgram* Scene(ShaderKind kind, uint32_t features);
     ShaderProgram* Sky();
     ShaderProgram* Ui();
+    // True once after programs were built since the last call.
+    bool TakeBuilt() {
+        bool b = _built;
+        _built = false;
+        return b;
+    }
     void Clear() {
         _programs.clear();
         _failed.clear();
@@ -63,6 +69,7 @@ private:
     ShaderProgram* Get(const std::string& key, const std::string& vs, const std::string& fs);
     std::map<std::string, std::unique_ptr<ShaderProgram>> _programs;
     std::map<std::string, bool> _failed;
+    bool _built = false;
 };
 
 }  // namespace meadow

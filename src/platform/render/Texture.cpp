@@ -180,6 +180,13 @@ std::shared_ptr<Texture> Texture::FromImage(const uint8_t* bytes, size_t size) {
     return t;
 }
 
+std::shared_ptr<Texture> Texture::CreateAlpha(int width, int height) {
+    auto t = std::make_shared<Texture>();
+    t->_format = TextureFormat::Alpha8;
+    t->Resize(width, height, Color::Clear());
+    return t;
+}
+
 Texture* Texture::White() {
     static Texture white(1, 1, Color::White());
     return &white;
@@ -205,7 +212,14 @@ std::vector<uint8_t> Texture::EncodePNG() const {
     Realize();
     std::vector<uint8_t> out;
     if (_width <= 0 || _height <= 0) return out;
-    if (!stbi_write_png_to_func(AppendBytes, &out, _width, _height, 4, _pixels.data(), _width * 4)) {
+    const uint8_t* rgba = _pixels.data();
+    std::vector<uint8_t> expanded;
+    if (_format == TextureFormat::Alpha8) {
+        expanded.assign(_pixels.size() * 4, 255);
+        for (size_t i = 0; i < _pixels.size(); ++i) expanded[i * 4 + 3] = _pixels[i];
+        rgba = expanded.data();
+    }
+    if (!stbi_write_png_to_func(AppendBytes, &out, _width, _height, 4, rgba, _width * 4)) {
         Log::Error("render: PNG encoding failed");
         out.clear();
     }
@@ -232,6 +246,10 @@ bool Texture::SavePNG(const std::string& path) const {
 std::vector<Color> Texture::GetPixels() const {
     Realize();
     std::vector<Color> out(size_t(_width) * size_t(_height));
+    if (_format == TextureFormat::Alpha8) {
+        for (size_t i = 0; i < out.size(); ++i) out[i] = Color::Bytes(255, 255, 255, _pixels[i]);
+        return out;
+    }
     for (size_t i = 0; i < out.size(); ++i) {
         const uint8_t* p = &_pixels[i * 4];
         out[i] = Color::Bytes(p[0], p[1], p[2], p[3]);
@@ -244,7 +262,9 @@ Color Texture::GetPixel(int x, int y) const {
     if (_width <= 0 || _height <= 0) return Color::Clear();
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
-    const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    const size_t at = size_t(y) * size_t(_width) + size_t(x);
+    if (_format == TextureFormat::Alpha8) return Color::Bytes(255, 255, 255, _pixels[at]);
+    const uint8_t* p = &_pixels[at * 4];
     return Color::Bytes(p[0], p[1], p[2], p[3]);
 }
 
@@ -252,12 +272,19 @@ void Texture::SetPixel(int x, int y, Color c) {
     Realize();
     _repaint = nullptr;  // edited: no longer what its painter makes
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
-    p[0] = ToByte(c.r);
-    p[1] = ToByte(c.g);
-    p[2] = ToByte(c.b);
-    p[3] = ToByte(c.a);
+    const size_t at = size_t(y) * size_t(_width) + size_t(x);
+    if (_format == TextureFormat::Alpha8) {
+        _pixels[at] = ToByte(c.a);
+    } else {
+        uint8_t* p = &_pixels[at * 4];
+        p[0] = ToByte(c.r);
+        p[1] = ToByte(c.g);
+        p[2] = ToByte(c.b);
+        p[3] = ToByte(c.a);
+    }
     ++_version;
+    _dirtyTop = std::min(_dirtyTop, y);
+    _dirtyBottom = std::max(_dirtyBottom, y + 1);
 }
 
 void Texture::SetPixels(const std::vector<Color>& pixels) {
@@ -269,14 +296,19 @@ void Texture::SetPixels(const std::vector<Color>& pixels) {
                    " pixels");
         return;
     }
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t* p = &_pixels[i * 4];
-        p[0] = ToByte(pixels[i].r);
-        p[1] = ToByte(pixels[i].g);
-        p[2] = ToByte(pixels[i].b);
-        p[3] = ToByte(pixels[i].a);
+    if (_format == TextureFormat::Alpha8) {
+        for (size_t i = 0; i < n; ++i) _pixels[i] = ToByte(pixels[i].a);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            uint8_t* p = &_pixels[i * 4];
+            p[0] = ToByte(pixels[i].r);
+            p[1] = ToByte(pixels[i].g);
+            p[2] = ToByte(pixels[i].b);
+            p[3] = ToByte(pixels[i].a);
+        }
     }
     ++_version;
+    MarkAllDirty();
 }
 
 void Texture::SetData(int width, int height, const uint8_t* rgba) {
@@ -284,10 +316,12 @@ void Texture::SetData(int width, int height, const uint8_t* rgba) {
     if (width < 0 || height < 0) width = height = 0;
     _width = width;
     _height = height;
+    _format = TextureFormat::Rgba8;
     size_t n = size_t(width) * size_t(height) * 4;
     _pixels.resize(n);
     if (rgba && n) std::memcpy(_pixels.data(), rgba, n);
     ++_version;
+    MarkAllDirty();
 }
 
 void Texture::Resize(int width, int height, Color fill) {
@@ -298,10 +332,36 @@ void Texture::Resize(int width, int height, Color fill) {
     }
     _width = width;
     _height = height;
-    _pixels.resize(size_t(width) * size_t(height) * 4);
-    uint8_t c[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
-    for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], c, 4);
+    if (_format == TextureFormat::Alpha8) {
+        _pixels.assign(size_t(width) * size_t(height), ToByte(fill.a));
+    } else {
+        _pixels.resize(size_t(width) * size_t(height) * 4);
+        uint8_t c[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+        for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], c, 4);
+    }
     ++_version;
+    MarkAllDirty();
+}
+
+std::vector<uint8_t>& Texture::EditRows(int top, int bottom) {
+    Realize();
+    _repaint = nullptr;  // edited: no longer what its painter makes
+    ++_version;
+    top = std::clamp(top, 0, _height);
+    bottom = std::clamp(bottom, top, _height);
+    _dirtyTop = std::min(_dirtyTop, top);
+    _dirtyBottom = std::max(_dirtyBottom, bottom);
+    return _pixels;
+}
+
+void Texture::GrowRows(int height) {
+    if (height <= _height) return;
+    Realize();
+    _repaint = nullptr;
+    _pixels.resize(size_t(_width) * size_t(height) * size_t(bytesPerPixel()), 0);
+    _height = height;
+    ++_version;
+    MarkAllDirty();
 }
 
 bool Texture::Bind(int unit) const {
@@ -321,14 +381,32 @@ bool Texture::Bind(int unit) const {
     glBindTexture(GL_TEXTURE_2D, _glId);
     if (_glVersion != _version) {
         Realize();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        static const uint8_t transparent[4] = {0, 0, 0, 0};
+        const bool alpha = _format == TextureFormat::Alpha8;
+        const GLenum format = alpha ? GL_RED : GL_RGBA;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alpha ? 1 : 4);
         bool empty = _width <= 0 || _height <= 0;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, empty ? 1 : _width, empty ? 1 : _height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, empty ? transparent : _pixels.data());
+        if (!empty && _glVersion != 0 && _glWidth == _width && _glHeight == _height) {
+            // Same size as the GPU's copy: only the rows changed since go up.
+            if (_dirtyTop < _dirtyBottom)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _dirtyTop, _width, _dirtyBottom - _dirtyTop, format,
+                                GL_UNSIGNED_BYTE,
+                                _pixels.data() + size_t(_dirtyTop) * size_t(_width) * size_t(bytesPerPixel()));
+        } else {
+            static const uint8_t transparent[4] = {0, 0, 0, 0};
+            glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, empty ? 1 : _width, empty ? 1 : _height, 0, format,
+                         GL_UNSIGNED_BYTE, empty ? transparent : _pixels.data());
+            if (alpha) {  // read as white with the stored alpha, like an RGBA8 glyph mask
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+            }
+        }
         _glVersion = _version;
         _glWidth = _width;
         _glHeight = _height;
+        _dirtyTop = _height;
+        _dirtyBottom = 0;
     }
     // The GPU has a painted texture's pixels: the CPU copy goes, and is painted again when needed.
     if (!_painting.load(std::memory_order_acquire) && _repaint && !_givenBack) {

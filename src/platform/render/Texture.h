@@ -14,6 +14,10 @@
 // only when something reads the pixels or a new context needs them uploaded;
 // an edit of the pixels makes it an ordinary texture that keeps them.
 //
+// A coverage texture (CreateAlpha) keeps one byte per pixel, the alpha, and
+// reads and draws as white with that alpha: a quarter of the bytes of RGBA8,
+// on the CPU and in the driver, for masks such as glyphs.
+//
 // Share textures with std::shared_ptr (materials hold one); raw Texture*
 // pointers in a DrawList2D only need to live until the frame is drawn.
 #include <cstddef>
@@ -30,6 +34,8 @@ namespace meadow {
 
 enum class TextureFilter : uint8_t { Linear, Nearest };
 enum class TextureWrap : uint8_t { Clamp, Repeat };
+// Rgba8: 4 bytes a pixel. Alpha8: 1 byte a pixel, the alpha of a white pixel.
+enum class TextureFormat : uint8_t { Rgba8, Alpha8 };
 
 class Texture {
 public:
@@ -50,11 +56,15 @@ public:
     static void StartPainters();
     // Decodes PNG/JPEG/BMP/TGA bytes; null (and a logged error) when they do not decode.
     static std::shared_ptr<Texture> FromImage(const uint8_t* bytes, size_t size);
+    // A width x height coverage texture (TextureFormat::Alpha8), all clear.
+    static std::shared_ptr<Texture> CreateAlpha(int width, int height);
     // A shared 1x1 opaque white texture (what "no texture" samples as).
     static Texture* White();
 
     int width() const { return _width; }
     int height() const { return _height; }
+    TextureFormat format() const { return _format; }
+    int bytesPerPixel() const { return _format == TextureFormat::Alpha8 ? 1 : 4; }
     std::string name;
 
     // Replaces size and pixels with the decoded image; false (pixels kept) when the bytes do not decode.
@@ -70,21 +80,36 @@ public:
     Color GetPixel(int x, int y) const;  // clamped to the edges; clear for an empty texture
     void SetPixel(int x, int y, Color c);  // ignored outside
     void SetPixels(const std::vector<Color>& pixels);  // must hold width*height colours
-    // Raw RGBA8 bytes, 4 per pixel, top row first.
+    // Raw bytes, bytesPerPixel() per pixel (RGBA8, or the alpha alone), top row first.
     const std::vector<uint8_t>& data() const {
         Realize();
         return _pixels;
     }
-    // Replaces size and bytes (rgba holds width*height*4 bytes, top row first).
+    // Replaces size and bytes (rgba holds width*height*4 bytes, top row first); the format becomes Rgba8.
     void SetData(int width, int height, const uint8_t* rgba);
+    // New size and pixels, all `fill` (its alpha alone for Alpha8); the format stays.
     void Resize(int width, int height, Color fill = Color::Clear());
     // Writable bytes; the texture is re-uploaded before its next draw.
     std::vector<uint8_t>& EditData() {
         Realize();
         _repaint = nullptr;  // edited: no longer what its painter makes
         ++_version;
+        _dirtyTop = 0;
+        _dirtyBottom = _height;
         return _pixels;
     }
+    // Writable bytes of which only rows top..bottom-1 are changed: while the GPU
+    // holds the texture at this size, only those rows are uploaded again.
+    std::vector<uint8_t>& EditRows(int top, int bottom);
+    // Makes the texture `height` rows tall, keeping its rows; the new ones are
+    // clear. Never shrinks.
+    void GrowRows(int height);
+    // Texture coordinates address a texture `rows` tall (at least height()),
+    // whose rows past height() are not stored and never drawn: a texture that
+    // grows into them keeps the coordinates of what it holds. uvHeight() is
+    // that height; a draw scales v by uvHeight() / height().
+    void ReserveRows(int rows) { _uvHeight = rows; }
+    int uvHeight() const { return _uvHeight > _height ? _uvHeight : _height; }
     // Bytes of pixels held on the CPU side right now.
     std::size_t cpuBytes() const { return _pixels.size(); }
 
@@ -108,7 +133,14 @@ private:
     void DropPaint() const;
     friend class TexturePainters;
 
+    void MarkAllDirty() {
+        _dirtyTop = 0;
+        _dirtyBottom = _height;
+    }
+
     int _width = 0, _height = 0;
+    TextureFormat _format = TextureFormat::Rgba8;
+    int _uvHeight = 0;
     mutable std::vector<uint8_t> _pixels;
     mutable Painter _paint;                     // set until a painter takes it
     mutable std::atomic<bool> _painting{false};  // the pixels are not painted yet
@@ -118,6 +150,7 @@ private:
     mutable uint32_t _glId = 0;
     mutable uint32_t _glVersion = 0;
     mutable int _glWidth = 0, _glHeight = 0;
+    mutable int _dirtyTop = 0, _dirtyBottom = 0;  // rows changed since the last upload
     mutable uint32_t _glContext = 0;  // context generation the GL id belongs to
 };
 

@@ -1,5 +1,8 @@
 #include "platform/ui/GlyphAtlas.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/engine/Log.h"
 #include "platform/render/Texture.h"
 
@@ -9,7 +12,8 @@ namespace {
 constexpr int Padding = 1;  // empty texels around each glyph, so filtering never bleeds
 }
 
-GlyphAtlas::GlyphAtlas(int pageSize) : _pageSize(pageSize < 64 ? 64 : pageSize) {}
+GlyphAtlas::GlyphAtlas(int pageSize, int firstHeight)
+    : _pageSize(pageSize < 64 ? 64 : pageSize), _firstHeight(std::clamp(firstHeight, 16, _pageSize)) {}
 GlyphAtlas::~GlyphAtlas() = default;
 
 GlyphAtlas& GlyphAtlas::Shared() {
@@ -29,6 +33,11 @@ bool GlyphAtlas::Place(Page& page, int w, int h, int& outX, int& outY) {
             best = &s;
     if (!best) {
         if (page.bottom + h > _pageSize) return false;
+        int height = page.texture->height();
+        if (page.bottom + h > height) {
+            while (height < page.bottom + h) height *= 2;
+            page.texture->GrowRows(std::min(height, _pageSize));
+        }
         page.shelves.push_back({page.bottom, h, 0});
         page.bottom += h;
         best = &page.shelves.back();
@@ -53,17 +62,17 @@ AtlasRegion GlyphAtlas::Add(int width, int height, const uint8_t* alpha, int pit
     if (!_pages.empty() && Place(_pages.back(), w, h, x, y)) target = &_pages.back();
     if (!target) {
         Page page;
-        page.texture = Texture::Create(_pageSize, _pageSize, Color(1, 1, 1, 0));
+        page.texture = Texture::CreateAlpha(_pageSize, _firstHeight);
+        page.texture->ReserveRows(_pageSize);
         page.texture->name = "glyph atlas " + std::to_string(_pages.size());
         _pages.push_back(std::move(page));
         target = &_pages.back();
         Place(*target, w, h, x, y);
     }
-    std::vector<uint8_t>& px = target->texture->EditData();
+    std::vector<uint8_t>& px = target->texture->EditRows(y + Padding, y + Padding + height);
     for (int row = 0; row < height; ++row) {
         const uint8_t* src = alpha + size_t(row) * size_t(pitch);
-        uint8_t* dst = &px[(size_t(y + Padding + row) * size_t(_pageSize) + size_t(x + Padding)) * 4];
-        for (int col = 0; col < width; ++col) dst[size_t(col) * 4 + 3] = src[col];
+        std::memcpy(&px[size_t(y + Padding + row) * size_t(_pageSize) + size_t(x + Padding)], src, size_t(width));
     }
     r.texture = target->texture.get();
     r.x = x + Padding;

@@ -1,8 +1,12 @@
 #pragma once
-// GlyphAtlas: rasterized glyphs of every font and size packed into a few large
-// RGBA textures (white, alpha = coverage), so one draw call covers most text
-// and the vertex colour tints it. Rows of similar height ("shelves") are
-// filled left to right; a full page opens a new one. Pages never move glyphs.
+// GlyphAtlas: rasterized glyphs of every font and size packed into a few
+// coverage textures (one byte a pixel, drawn as white with that alpha), so one
+// draw call covers most text and the vertex colour tints it. Rows of similar
+// height ("shelves") are filled left to right. A page is a square of the page
+// size in texture coordinates, but holds only the rows its shelves reach: it
+// starts a few shelves tall and doubles its rows when a shelf no longer fits,
+// and a full page opens a new one. Pages never move glyphs, their coordinates
+// never change, and a glyph added uploads only the rows it changed.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,12 +20,13 @@ class Texture;
 struct AtlasRegion {
     Texture* texture = nullptr;  // null for an empty region
     int x = 0, y = 0, width = 0, height = 0;  // texture pixels
-    Vector2 uvMin, uvMax;
+    Vector2 uvMin, uvMax;                     // texture coordinates of the whole page (see Texture::uvHeight)
 };
 
 class GlyphAtlas {
 public:
-    explicit GlyphAtlas(int pageSize = 1024);
+    // Pages are pageSize pixels wide and at most as tall; they start firstHeight tall.
+    explicit GlyphAtlas(int pageSize = 1024, int firstHeight = 128);
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -49,6 +54,7 @@ private:
     bool Place(Page& page, int w, int h, int& outX, int& outY);
 
     int _pageSize;
+    int _firstHeight;
     std::vector<Page> _pages;
 };
 

@@ -27,6 +27,8 @@ void Blit(std::vector<uint8_t>& dst, int dw, int dh, const Glyph& g, float penX,
     if (!r.texture) return;
     const std::vector<uint8_t>& src = r.texture->data();
     int sw = r.texture->width();
+    // The coverage is the alpha byte of each pixel (the only byte of a coverage texture).
+    const size_t step = size_t(r.texture->bytesPerPixel()), alphaAt = step - 1;
     int ox = int(std::lround(penX + g.left)), oy = int(std::lround(baseline + g.top));
     for (int y = 0; y < r.height; ++y) {
         int ty = oy + y;
@@ -34,7 +36,7 @@ void Blit(std::vector<uint8_t>& dst, int dw, int dh, const Glyph& g, float penX,
         for (int x = 0; x < r.width; ++x) {
             int tx = ox + x;
             if (tx < 0 || tx >= dw) continue;
-            float a = float(src[(size_t(r.y + y) * size_t(sw) + size_t(r.x + x)) * 4 + 3]) / 255.0f * c.a;
+            float a = float(src[(size_t(r.y + y) * size_t(sw) + size_t(r.x + x)) * step + alphaAt]) / 255.0f * c.a;
             if (a <= 0) continue;
             uint8_t* p = &dst[(size_t(ty) * size_t(dw) + size_t(tx)) * 4];
             float da = float(p[3]) / 255.0f;
