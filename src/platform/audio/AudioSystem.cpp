@@ -7,6 +7,7 @@
 #include <bitset>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -252,8 +253,14 @@ void CloseDevice(AudioState& s, bool wait) {
             SDL_CloseAudioDevice(device);
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         };
+        if (!wait) {
+            try {
+                s.closing = std::thread(close);
+            } catch (const std::system_error&) {
+                wait = true;  // no thread to spare: the caller waits after all
+            }
+        }
         if (wait) close();
-        else s.closing = std::thread(close);
     }
     s.device = 0;
     for (Voice& v : s.voices) {
