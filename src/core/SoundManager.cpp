@@ -1,8 +1,11 @@
 #include "core/SoundManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/audio/SynthBank.h"
 #include "platform/engine/Random.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -10,6 +13,16 @@
 
 namespace meadow {
 namespace {
+
+// The effects' loudness is followed in steps of 10 ms.
+constexpr int EnvelopeBlockFrames = AudioClip::SampleRate / 100;
+// How long after PlaySound a voice may start on the device (two of its buffers and some).
+constexpr double StartLatencySeconds = 0.15;
+
+// The audio device plays in real time, whatever the frames do.
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 template <class Map>
 void AddClip(Map& map, int id, const AudioClipPtr& clip) {
@@ -51,7 +64,48 @@ void SoundManager::PlaySound(AudioEnums::SoundId soundId) {
     for (auto c = list.begin(); c != list.end(); ++c)
         if (std::find(list.begin(), c, *c) == c) sounding += _SoundAudioSource->PlayingOneShotsOf(*c);
     const AudioClipPtr& drawn = list[size_t(Random::Range(0, int(list.size())))];
-    _SoundAudioSource->PlayOneShot(drawn, 1.0f / float(1 + sounding));
+    float volume = 1.0f / float(1 + sounding);
+    const std::vector<float>& envelope = EnvelopeOf(drawn);
+    if (!envelope.empty() && envelope.front() > 0) {
+        const double now = SteadySeconds();
+        const float room = MixCeiling - MusicPeak - EffectsPeakAt(now);
+        const float peak = std::min(EffectPeak * volume, room);
+        // Below the mixer's finest volume step nothing would be heard.
+        if (peak * float(MixChannel::MaxVolume) < envelope.front()) return;
+        volume = peak / envelope.front();
+        _sounding.push_back({drawn, volume, now});
+    }
+    _SoundAudioSource->PlayOneShot(drawn, volume);
+}
+
+const std::vector<float>& SoundManager::EnvelopeOf(const AudioClipPtr& clip) {
+    auto it = _envelopes.find(clip);
+    if (it != _envelopes.end()) return it->second;
+    std::vector<float> envelope;
+    const std::vector<int16_t>& samples = clip->Samples();
+    if (!samples.empty()) {
+        const size_t block = size_t(EnvelopeBlockFrames) * AudioClip::Channels;
+        envelope.resize((samples.size() + block - 1) / block, 0.0f);
+        for (size_t i = 0; i < samples.size(); ++i)
+            envelope[i / block] = std::max(envelope[i / block], float(std::abs(int(samples[i]))) / 32767.0f);
+        // From each block on: the loudest of what is still to come.
+        for (size_t b = envelope.size() - 1; b-- > 0;) envelope[b] = std::max(envelope[b], envelope[b + 1]);
+    }
+    return _envelopes.emplace(clip, std::move(envelope)).first->second;
+}
+
+float SoundManager::EffectsPeakAt(double now) {
+    float sum = 0;
+    std::erase_if(_sounding, [&](const Sounding& s) {
+        // The device starts a voice up to a buffer or two after the call: counted from then.
+        const double into = std::max(0.0, now - s.started - StartLatencySeconds);
+        const std::vector<float>& envelope = EnvelopeOf(s.clip);
+        const size_t at = size_t(into * AudioClip::SampleRate) / size_t(EnvelopeBlockFrames);
+        if (at >= envelope.size()) return true;
+        sum += envelope[at] * s.volume;
+        return false;
+    });
+    return sum;
 }
 
 TweenHandle SoundManager::FadeVolume(AudioSource* source, float to, float seconds, bool realTime) {

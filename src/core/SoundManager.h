@@ -29,6 +29,13 @@ struct MusicProperties {
 
 class SoundManager : public Singleton<SoundManager> {
 public:
+    // Headroom of the mix, in shares of full scale. The music loops peak at
+    // MusicPeak (their scores say so); the effects sounding together keep under
+    // what the music leaves below MixCeiling, so the mix never reaches full
+    // scale; one effect alone peaks at EffectPeak, under the music's peak.
+    static constexpr float MusicPeak = 0.45f;
+    static constexpr float MixCeiling = 0.97f;
+    static constexpr float EffectPeak = 0.3f;
     void OnSingletonAwake() override;
 
     void RegisterSound(const SoundProperties& p);
@@ -37,8 +44,10 @@ public:
     void RemoveMusic(const MusicProperties& p);
 
     // Plays one of the id's clips on top of what sounds. While n clips of the same id
-    // still sound, the new one plays at 1 / (n + 1) of the volume: a burst (coins
-    // arriving one after another) stays a cascade and keeps the mix off full scale.
+    // still sound, the new one plays at 1 / (n + 1) of the level: a burst (coins
+    // arriving one after another) stays a cascade. It gets at most the headroom the
+    // effects still sounding leave (each counted by what is still to come of it),
+    // and is not started when none is left.
     void PlaySound(AudioEnums::SoundId soundId);
     void PlayMusic(AudioEnums::MusicId musicId, bool IsLoop, bool IsReset);
     void StopMusic();
@@ -62,6 +71,19 @@ private:
     void Disable(AudioSource* source, TweenHandle& fade, bool animated);
     TweenHandle FadeVolume(AudioSource* source, float to, float seconds, bool realTime);
 
+    // An effect started by PlaySound: its clip, the volume it plays at and when (steady seconds).
+    struct Sounding {
+        AudioClipPtr clip;
+        float volume;
+        double started;
+    };
+    // The loudest the clip still gets from each 10 ms on (share of full scale); empty when it has no samples.
+    const std::vector<float>& EnvelopeOf(const AudioClipPtr& clip);
+    // The most the effects started earlier can still add to the mix at `now`.
+    float EffectsPeakAt(double now);
+
+    std::map<AudioClipPtr, std::vector<float>> _envelopes;
+    std::vector<Sounding> _sounding;
     TweenHandle _soundFade;  // on/off fade of the effects source
     TweenHandle _musicFade;  // on/off or change fade of the music source
 };

@@ -21,6 +21,7 @@
 #include "core/Unit.h"
 #include "audio/AudioTestSupport.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MusicScores.h"
 #include "platform/audio/SynthBank.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -290,7 +291,64 @@ TEST_F(CoreAppTest, ABurstOfOneEffectOverTheMusicDoesNotClip) {
     int full = 0;
     for (int16_t v : out) full += std::abs(int(v)) >= 32767;
     EXPECT_LT(full, 10) << "samples at full scale";
-    EXPECT_GT(audiotest::PeakOf(out, 0, int64_t(out.size()) - 1), 20000) << "the burst is heard";
+    EXPECT_GT(audiotest::PeakOf(out, 0, int64_t(out.size()) - 1), int(SoundManager::EffectPeak * 32767 * 0.9))
+        << "the burst is heard";
+}
+
+// The loudest moment of a merge into a new level: the fanfare, the unlock
+// chime, the reward and a shower of coins and diamonds at once over the music.
+// The effects share the headroom the music leaves, so the mix never reaches
+// full scale; and no effect alone peaks over the music.
+TEST_F(CoreAppTest, TheMixNeverReachesFullScaleAndAnEffectStaysUnderTheMusic) {
+    for (const Score& score : {MusicScores::Meadow(), MusicScores::MeadowSpeedUp(), MusicScores::Challenge()})
+        EXPECT_LE(float(score.peak), SoundManager::MusicPeak) << score.name;
+    audiotest::DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    GameObject* holder = GameObject::Create("sound");
+    auto* sound = holder->AddComponent<SoundManager>();
+    if (!SynthBank::Shared().Built()) SynthBank::Shared().Build();
+    for (int id = 1; id < int(AudioEnums::SoundId::Count); ++id)
+        for (const AudioClipPtr& clip : SynthBank::Shared().Variants(AudioEnums::SoundNames[size_t(id)]))
+            sound->RegisterSound({AudioEnums::SoundId(id), clip});
+    Seconds(0.6f);  // the effects source's fade-in
+    using Id = AudioEnums::SoundId;
+    auto played = [&](const std::vector<Id>& ids, bool music) {
+        const uintmax_t from = disk.Written() / 4;
+        AudioSource tune;
+        if (music) {
+            SynthBank::Shared().WaitForMusic();
+            tune.SetClip(SynthBank::Shared().Music("Background"));
+            tune.SetLoop(true);
+            tune.Play();
+            EXPECT_TRUE(disk.WaitForMore(0.5));
+        }
+        for (Id id : ids) sound->PlaySound(id);
+        for (int i = 0; i < 10 && music; ++i) {
+            sound->PlaySound(i % 2 ? Id::Coins : Id::Diamonds);
+            EXPECT_TRUE(disk.WaitForMore(1.0 / 15));
+        }
+        EXPECT_TRUE(audiotest::WaitFor([&] { return sound->_SoundAudioSource->PlayingOneShots() == 0; }, 5.0));
+        tune.Stop();
+        EXPECT_TRUE(disk.WaitForMore(0.05));
+        return int64_t(from);
+    };
+    const int64_t loud = played({Id::MergeCompleted, Id::unlock, Id::rewarded, Id::ExploseGold, Id::Stars, Id::BoxOpen,
+                                 Id::LuckyRewardAppear, Id::hitGold},
+                                true);
+    std::vector<int64_t> alone;
+    for (Id id : {Id::MergeCompleted, Id::Diamonds, Id::gameOver, Id::hitCar}) alone.push_back(played({id}, false));
+    const auto out = disk.Finish();
+    int full = 0;
+    for (int64_t i = loud; i < alone.front(); ++i) full += std::abs(int(out[size_t(i)])) >= 32767;
+    EXPECT_EQ(full, 0) << "samples at full scale";
+    EXPECT_GT(audiotest::PeakOf(out, loud, alone.front() - 1), int(SoundManager::EffectPeak * 32767 * 0.9))
+        << "the moment is heard";
+    alone.push_back(int64_t(out.size()));
+    for (size_t k = 0; k + 1 < alone.size(); ++k) {
+        const int peak = audiotest::PeakOf(out, alone[k], alone[k + 1] - 1);
+        EXPECT_LE(peak, int(SoundManager::MusicPeak * 32767)) << "effect " << k;
+        EXPECT_GT(peak, int(SoundManager::EffectPeak * 32767 * 0.9)) << "effect " << k << " is heard";
+    }
 }
 
 TEST_F(CoreAppTest, MusicOfTheSameNameGoesOnUnlessReset) {

@@ -190,7 +190,7 @@ Score MeadowScore(bool speedUp) {
     s.name = speedUp ? "Background_SpeedUp" : "Background";
     s.bpm = speedUp ? 128.0 : 100.0;
     s.bars = int(chords.size());
-    s.peak = 0.6;
+    s.peak = 0.45;  // under full scale with the effects on top
     s.tracks.push_back(Track{"melody", Lead(false), Sequencer::Parse(MeadowMelody), 1.0, 0.75, 0.28});
     s.tracks.push_back(Track{"pad", Pad(), PadNotes(chords), 1.0});
     s.tracks.push_back(Track{"bass", Bass(), BassNotes(chords, speedUp), 0.5});
@@ -236,7 +236,7 @@ Score MusicScores::Challenge() {
     s.name = "ChallengeBackground";
     s.bpm = 116.0;
     s.bars = int(chords.size());
-    s.peak = 0.6;
+    s.peak = 0.45;  // under full scale with the effects on top
     s.tracks.push_back(Track{"melody", Lead(true), Sequencer::Parse(melody), 1.0, 0.75, 0.25});
     s.tracks.push_back(Track{"pad", Pad(), PadNotes(chords), 0.9});
     s.tracks.push_back(Track{"bass", Bass(), BassNotes(chords, true), 0.5});
