@@ -330,9 +330,10 @@ UIOfflineManager* BuildOffline(GameObject* canvas) {
     Button* twice = MakeButton(card, "WatchAds", {400, 110}, {0, -130}, Purple, [view] { view->WatchAdsForX2(); }, 34);
     view->_WatchAds = twice;
     view->_GroupWatchAds = twice->gameObject()->AddComponent<CanvasGroup>();
-    IconImage(twice->gameObject(), Icon::Play, 56, {-140, 0}, Color::White());
-    view->_LabelGetDoubleReward = Label(twice->gameObject(), "", 34, {300, 44}, {26, 16});
-    view->_LabelWatchAds = Label(twice->gameObject(), "", 22, {300, 30}, {26, -24}, Color::Bytes(240, 225, 255));
+    // The two lines keep clear of the play icon.
+    IconImage(twice->gameObject(), Icon::Play, 56, {-150, 0}, Color::White());
+    view->_LabelGetDoubleReward = Label(twice->gameObject(), "", 34, {290, 44}, {36, 16});
+    view->_LabelWatchAds = Label(twice->gameObject(), "", 22, {290, 30}, {36, -24}, Color::Bytes(240, 225, 255));
     Button* collect = MakeButton(card, "Collect", {260, 84}, {0, -246}, Green, [view] { view->Collect(); }, 30);
     view->_LabelOk = Label(collect->gameObject(), "OK", 36, {200, 60}, {0, 0});
     return view;

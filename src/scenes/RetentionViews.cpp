@@ -422,7 +422,8 @@ MissionItems* BuildMissionRow(GameObject* parent, float y, bool daily, int index
     row->index = index;
     K::Circle(r, "IconBack", 80, {-252, 0}, Color::Bytes(255, 255, 255));
     row->_MissionIcon = UIFactory::CreateElement("Icon", r, {64, 64}, {-252, 0})->gameObject();
-    Text* d = K::Label(r, "", 21, {310, 50}, {-45, 22}, K::Ink, false);
+    // Two lines between the icon and the reward badges, clear of the badges' icons.
+    Text* d = K::Label(r, "", 21, {290, 50}, {-55, 22}, K::Ink, false);
     d->wrap = true;
     d->alignH = TextAlignH::Left;
     row->_DescriptionMission = d;

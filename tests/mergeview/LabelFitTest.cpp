@@ -132,6 +132,33 @@ TEST_F(LabelFitTest, TheOfflineLineKeepsClearOfTheCoinsGlow) {
     }
 }
 
+// On the offline panel's video button the two lines keep clear of the play icon in every language.
+TEST_F(LabelFitTest, TheVideoButtonsLinesKeepClearOfItsPlayIcon) {
+    LoadScene();
+    auto* offline = static_cast<UIOfflineManager*>(MergeViews::offline.Get());
+    ASSERT_TRUE(offline && offline->_WatchAds);
+    RectTransform* icon = nullptr;
+    for (Transform* c : offline->_WatchAds->transform()->children())
+        if (c->gameObject()->name() != "Label") icon = c->gameObject()->GetComponent<RectTransform>();
+    ASSERT_NE(icon, nullptr);
+    for (const std::string& language : ApplicationLanguage::GetSupportLanguage()) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(language));
+        offline->EnableHud();
+        engine->RunFrames(1);
+        const Rect play = icon->canvasBounds();
+        for (Text* line : {offline->_LabelGetDoubleReward, offline->_LabelWatchAds}) {
+            RectTransform* rt = line->rectTransform();
+            Rect box = rt->canvasBounds();
+            ASSERT_EQ(line->alignH, TextAlignH::Center);
+            float drawn = line->layout().preferredWidth() * box.width / std::max(1.0f, rt->size().x);
+            EXPECT_GE(box.x + (box.width - drawn) * 0.5f - (play.x + play.width), 8.0f) << "\"" << line->text() << "\"";
+        }
+        offline->Close();
+        engine->RunFrames(1);
+    }
+}
+
 // The OK buttons of the offline earnings and of the field gift speak the player's language.
 TEST_F(LabelFitTest, TheOkButtonsSpeakThePlayersLanguage) {
     LoadScene();

@@ -185,6 +185,15 @@ TEST(TextTest, MeasuredWidthGrowsWithTheTextAndWrapsAtTheBoxWidth) {
         EXPECT_NE(first, U'，');
         EXPECT_NE(first, U'。');
     }
+    // A no-break space holds a number to its word: the line breaks before both.
+    const float upToTheNumber = TextLayout::Measure("Fusionner des animaux 15", settings).x + 2;
+    layout.Build("Fusionner des animaux 15 fois", settings, {upToTheNumber, 0});
+    ASSERT_EQ(layout.lines().size(), 2u);
+    EXPECT_EQ(Utf8::Encode(layout.LineText(1)), "fois");
+    layout.Build("Fusionner des animaux 15\u00a0fois", settings, {upToTheNumber, 0});
+    ASSERT_EQ(layout.lines().size(), 2u);
+    EXPECT_EQ(Utf8::Encode(layout.LineText(1)), "15\u00a0fois");
+
     // Line feeds always break; an empty text measures nothing.
     layout.Build("a\nb", {}, {0, 0});
     EXPECT_EQ(layout.lines().size(), 2u);

@@ -14,6 +14,8 @@ namespace meadow {
 namespace {
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x00A0; }
+// A space a line may break at; the no-break space holds its neighbours together.
+bool IsBreakSpace(char32_t c) { return IsSpace(c) && c != 0x00A0; }
 
 // Characters that take no room and draw nothing (joiners, direction marks, fillers).
 bool IsInvisible(char32_t c) {
@@ -100,18 +102,18 @@ std::vector<std::pair<size_t, size_t>> BreakLines(const std::vector<Item>& items
         size_t cut = n;
         for (size_t i = lineStart; i < n; ++i) {
             const Item& it = items[i];
-            if (wrap && i > lineStart && !IsSpace(it.cp) && width + it.advance > maxWidth + 0.01f) {
+            if (wrap && i > lineStart && !IsBreakSpace(it.cp) && width + it.advance > maxWidth + 0.01f) {
                 cut = lastBreak > lineStart ? lastBreak : i;
                 break;
             }
             width += it.advance;
-            if (IsSpace(it.cp)) lastBreak = i + 1;
+            if (IsBreakSpace(it.cp)) lastBreak = i + 1;
             else if (i + 1 < n && CanBreakBetween(it.cp, items[i + 1].cp)) lastBreak = i + 1;
         }
         ranges.push_back({lineStart, cut});
         lineStart = cut;
         if (cut < n)
-            while (lineStart < n && IsSpace(items[lineStart].cp)) ++lineStart;
+            while (lineStart < n && IsBreakSpace(items[lineStart].cp)) ++lineStart;
     }
     return ranges;
 }
