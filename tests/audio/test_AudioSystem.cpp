@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <ranges>
+
 #include "audio/AudioTestSupport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "support/TestFolders.h"
 
 namespace meadow {
 namespace {
@@ -236,6 +241,71 @@ TEST_F(AudioSystemTest, PlayRestartsLoopsAndClipChangesStopTheOldClip) {
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(source.PlayingOneShots(), 0);
     EXPECT_EQ(AudioSystem::PlayingCount(), 0);
+}
+
+// Kilobytes of the process's memory that hold pages of the mapping around `address`.
+long ResidentKb(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 && line.find(' ') != std::string::npos &&
+            line[line.find('-') + 1] != ' ') {
+            inside = at >= from && at < to;
+            continue;
+        }
+        long kb = 0;
+        if (inside && std::sscanf(line.c_str(), "Rss: %ld kB", &kb) == 1) return kb;
+    }
+    return -1;
+}
+
+// A clip filled from a file plays the file's samples, keeps in memory only the
+// seconds around where it plays (and a loop's start near its end), reads the
+// rest again when needed, and refuses a file that does not hold its frames.
+TEST_F(AudioSystemTest, AStreamedClipPlaysFromItsFileAndKeepsOnlyTheSecondsAroundThePositionInMemory) {
+    test::TempFolder folder;
+    const std::string path = folder / "loop.pcm";
+    const AudioClipPtr tone = SineClip("tone", 440.0, 10.0);
+    const uint64_t header = 32;  // bytes before the samples
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(header, 'h');
+        out.write(reinterpret_cast<const char*>(tone->Samples().data()), std::streamsize(tone->Samples().size() * 2));
+    }
+    auto clip = AudioClip::OnDemand("loop", 10.0);
+    EXPECT_FALSE(clip->FillFromFile(path, header, tone->Frames() + 1));  // the file is shorter
+    EXPECT_FALSE(clip->FillFromFile(folder / "none.pcm", header, tone->Frames()));
+    EXPECT_FALSE(clip->Ready());
+    ASSERT_TRUE(clip->FillFromFile(path, header, tone->Frames()));
+    ASSERT_TRUE(clip->Streamed());
+    EXPECT_EQ(clip->Frames(), tone->Frames());
+    EXPECT_TRUE(std::ranges::equal(clip->Pcm(), tone->Samples()));  // every page read once
+    const long whole = ResidentKb(clip->Pcm().data());
+    EXPECT_GT(whole, 1600);
+    const long second = Rate * 4 / 1024;  // kilobytes of a second
+    clip->Stream(5 * Rate);
+    EXPECT_LE(ResidentKb(clip->Pcm().data()), 4 * second + 8);
+    EXPECT_TRUE(std::ranges::equal(clip->Pcm(), tone->Samples()));  // read again from the file
+    // Near the end: its last seconds and its start.
+    clip->Stream(int64_t(9.5 * Rate));
+    EXPECT_LE(ResidentKb(clip->Pcm().data()), 4 * second + 8);
+    EXPECT_TRUE(std::ranges::equal(clip->Pcm().subspan(0, 2 * Rate * 2), tone->Samples() | std::views::take(4 * Rate)));
+
+    // Played, the samples are those of the file.
+    DiskOutput disk;
+    ASSERT_TRUE(disk.opened);
+    const VoiceHandle voice = AudioSystem::Play(clip, false, 1.0f);
+    ASSERT_TRUE(disk.WaitForMore(0.3));
+    AudioSystem::Update();
+    AudioSystem::Stop(voice);
+    AudioSystem::Update();
+    EXPECT_FALSE(clip->Ready());  // given back once stopped: the file is let go
+    const auto out = disk.Finish();
+    const auto [first, last] = LoudRange(out, 300);
+    ASSERT_GE(first, 0) << "nothing was written";
+    EXPECT_NEAR(ZeroCrossings(out, first, last) / (double(last - first) / Rate), 880, 10);
 }
 
 TEST_F(AudioSystemTest, ClipsOnDemandLoadWhenPlayedAndGiveTheirSamplesBackOnceStopped) {

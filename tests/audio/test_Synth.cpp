@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/AudioTestSupport.h"
@@ -258,7 +259,10 @@ TEST(SynthBank, MusicLoadsOnlyWhenAskedForAndComesFromTheCacheNextTime) {
         clip->Request();
         bank.WaitForMusic();
         ASSERT_TRUE(clip->Ready());
-        made = clip->Samples();
+        // Cached, the loop is streamed from the cache file rather than held.
+        EXPECT_TRUE(clip->Streamed());
+        EXPECT_TRUE(clip->Samples().empty());
+        made.assign(clip->Pcm().begin(), clip->Pcm().end());
         EXPECT_NEAR(clip->Length(), MusicScores::Meadow().Seconds(), 1e-3);
         // Only the loop asked for was made, and cached.
         EXPECT_TRUE(std::filesystem::exists(file));
@@ -269,7 +273,7 @@ TEST(SynthBank, MusicLoadsOnlyWhenAskedForAndComesFromTheCacheNextTime) {
         clip->Request();
         bank.WaitForMusic();
         ASSERT_TRUE(clip->Ready());
-        EXPECT_EQ(clip->Samples(), made);
+        EXPECT_TRUE(std::ranges::equal(clip->Pcm(), made));
     }
     // Another bank (the next run of the program) reads the cache instead of rendering.
     const auto written = std::filesystem::last_write_time(file);
@@ -279,7 +283,8 @@ TEST(SynthBank, MusicLoadsOnlyWhenAskedForAndComesFromTheCacheNextTime) {
     clip->Request();
     next.WaitForMusic();
     ASSERT_TRUE(clip->Ready());
-    EXPECT_EQ(clip->Samples(), made);
+    EXPECT_TRUE(clip->Streamed());
+    EXPECT_TRUE(std::ranges::equal(clip->Pcm(), made));
     EXPECT_EQ(std::filesystem::last_write_time(file), written);
     SynthBank::SetCacheFolder("");
 }

@@ -1,5 +1,12 @@
 #include "platform/audio/AudioClip.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 
 namespace meadow {
@@ -15,11 +22,24 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples)
 
 AudioClip::AudioClip(const AudioClip& other) { *this = other; }
 
+AudioClip::~AudioClip() { Unmap(); }
+
+void AudioClip::Unmap() const {
+    if (_map) munmap(_map, _mapBytes);
+    _map = nullptr;
+    _mapBytes = 0;
+    _mapped = nullptr;
+    _mappedCount = 0;
+    _streamedSecond = -1;
+}
+
 AudioClip& AudioClip::operator=(const AudioClip& other) {
     if (this == &other) return *this;
     _name = other._name;
     const bool ready = other.Ready();
-    _samples = ready ? other._samples : std::vector<int16_t>{};
+    Unmap();
+    const std::span<const int16_t> pcm = ready ? other.Pcm() : std::span<const int16_t>{};
+    _samples.assign(pcm.begin(), pcm.end());
     _frames = other._frames;
     _ready.store(ready, std::memory_order_release);
     // A copy is a plain clip of what the other one holds now.
@@ -49,6 +69,7 @@ bool AudioClip::Release() const {
     if (!_onDemand || !Ready() || !_reloadable) return false;
     _ready.store(false, std::memory_order_release);
     std::vector<int16_t>().swap(_samples);
+    Unmap();
     _requested = false;
     return true;
 }
@@ -65,7 +86,16 @@ const std::vector<int16_t>& AudioClip::Samples() const {
     return Ready() ? _samples : none;
 }
 
-int64_t AudioClip::Frames() const { return Ready() && !_samples.empty() ? int64_t(_samples.size()) / Channels : _frames; }
+std::span<const int16_t> AudioClip::Pcm() const {
+    if (!Ready()) return {};
+    if (_mapped) return {_mapped, _mappedCount};
+    return _samples;
+}
+
+int64_t AudioClip::Frames() const {
+    const std::span<const int16_t> pcm = Pcm();
+    return !pcm.empty() ? int64_t(pcm.size()) / Channels : _frames;
+}
 
 void AudioClip::Fill(std::vector<int16_t> samples, bool again) const {
     if (Ready()) return;
@@ -73,6 +103,60 @@ void AudioClip::Fill(std::vector<int16_t> samples, bool again) const {
     _samples = std::move(samples);
     _reloadable = again;
     _ready.store(true, std::memory_order_release);
+}
+
+bool AudioClip::FillFromFile(const std::string& path, uint64_t offset, int64_t frames) const {
+    if (Ready() || frames <= 0 || offset % sizeof(int16_t) != 0) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const uint64_t bytes = uint64_t(frames) * Channels * sizeof(int16_t);
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && uint64_t(st.st_size) == offset + bytes)
+        map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return false;
+    _map = map;
+    _mapBytes = size_t(st.st_size);
+    _mapped = reinterpret_cast<const int16_t*>(static_cast<const char*>(map) + offset);
+    _mappedCount = size_t(frames) * Channels;
+    _streamedSecond = -1;
+    std::vector<int16_t>().swap(_samples);
+    _reloadable = true;
+    _ready.store(true, std::memory_order_release);
+    return true;
+}
+
+void AudioClip::Stream(int64_t position) const {
+    if (!Streamed()) return;
+    const int64_t frames = int64_t(_mappedCount / Channels);
+    const int64_t second = std::clamp<int64_t>(position, 0, frames) / SampleRate;
+    if (second == _streamedSecond) return;
+    _streamedSecond = second;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<uintptr_t>(_map);
+    const uintptr_t end = base + _mapBytes;
+    auto at = [&](int64_t frame) {
+        frame = std::clamp<int64_t>(frame, 0, frames);
+        return reinterpret_cast<uintptr_t>(_mapped) + uintptr_t(frame) * Channels * sizeof(int16_t);
+    };
+    auto down = [&](uintptr_t a) { return a / page * page; };
+    auto up = [&](uintptr_t a) { return std::min(end, (a + page - 1) / page * page); };
+    // Kept: from a second before the position to three after it, and the first
+    // two seconds when those reach the end (a loop wraps to them).
+    struct Span {
+        uintptr_t from, to;
+    };
+    Span keep[2] = {{base, base}, {down(at((second - 1) * SampleRate)), up(at((second + 3) * SampleRate))}};
+    if ((second + 3) * SampleRate >= frames) keep[0] = {base, up(at(2 * SampleRate))};
+    uintptr_t next = base;
+    for (const Span& k : keep) {
+        if (k.from > next) madvise(reinterpret_cast<void*>(next), k.from - next, MADV_DONTNEED);
+        next = std::max(next, k.to);
+        // Read from the file ahead of the audio thread.
+        if (k.to > k.from) madvise(reinterpret_cast<void*>(k.from), k.to - k.from, MADV_WILLNEED);
+    }
+    if (end > next) madvise(reinterpret_cast<void*>(next), end - next, MADV_DONTNEED);
 }
 
 }  // namespace meadow

@@ -10,12 +10,16 @@
 // rendered on a worker that way). It reads as empty until then; the audio system
 // starts a voice of it when the samples arrive, and gives the samples back
 // (Release) once nothing plays it, so only the music being played stays in
-// memory. A silent clip has a length and no samples at all (a program that plays
-// no sound).
+// memory. A clip on demand may also be filled from a file that holds its
+// samples (FillFromFile): the file is mapped and read as the clip plays, and
+// Stream gives back the pages of what lies away from the playing position, so
+// a long loop holds only a few seconds of its samples in memory. A silent clip
+// has a length and no samples at all (a program that plays no sound).
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@ public:
     AudioClip(std::string name, std::vector<int16_t> samples);
     AudioClip(const AudioClip& other);
     AudioClip& operator=(const AudioClip& other);
+    ~AudioClip();
 
     // A clip loaded on demand by `load` (called on the main thread, at most once per
     // Request after construction or a Release; it must end with Fill on some thread).
@@ -40,19 +45,35 @@ public:
     static std::shared_ptr<AudioClip> Silent(std::string name, double seconds);
 
     const std::string& Name() const { return _name; }
-    // The samples; empty while the clip is pending.
+    // The samples held in memory; empty while the clip is pending, and for a
+    // clip streamed from a file (Pcm reads both).
     const std::vector<int16_t>& Samples() const;
+    // The samples wherever they lie, in memory or in the file of a streamed clip; empty while pending.
+    std::span<const int16_t> Pcm() const;
     // Sample frames (one left and one right sample each), also of a pending or silent clip.
     int64_t Frames() const;
     // Length in seconds of playback.
     double Length() const { return double(Frames()) / SampleRate; }
     // No samples to play (yet).
-    bool Empty() const { return Samples().empty(); }
+    bool Empty() const { return Pcm().empty(); }
     // False while the samples are still being made.
     bool Ready() const { return _ready.load(std::memory_order_acquire); }
     // Gives a clip on demand its samples (from any thread); ignored while it has them.
     // `again` says whether the loader can make them again cheaply; if not, Release keeps them.
     void Fill(std::vector<int16_t> samples, bool again = true) const;
+    // Gives a clip on demand `frames` stereo frames that lie in the file at
+    // `path` from byte `offset` (from any thread), streamed from there as it
+    // plays. False, with nothing changed, when the file does not hold them or
+    // cannot be mapped. The file must not change while the clip holds it (write
+    // a new one and rename it over).
+    bool FillFromFile(const std::string& path, uint64_t offset, int64_t frames) const;
+    // Samples streamed from a file?
+    bool Streamed() const { return Ready() && _mapped != nullptr; }
+    // Keeps in memory only the part of a streamed clip around frame `position`
+    // (the seconds before and after it, and the start when it is near the end of
+    // a loop) and gives back the rest; the rest is read again from the file when
+    // played. Nothing for other clips. Main thread.
+    void Stream(int64_t position) const;
     // Moves the samples out of a clip about to be dropped (no copy of a long loop).
     std::vector<int16_t> TakeSamples() && { return std::move(_samples); }
     // Loaded on demand (a loader, or Fill, brings its samples)?
@@ -67,7 +88,15 @@ public:
 
 private:
     std::string _name;
+    void Unmap() const;
+
     mutable std::vector<int16_t> _samples;
+    // A streamed clip: the file's mapping, and its samples within it.
+    mutable void* _map = nullptr;
+    mutable size_t _mapBytes = 0;
+    mutable const int16_t* _mapped = nullptr;
+    mutable size_t _mappedCount = 0;       // samples
+    mutable int64_t _streamedSecond = -1;  // the second of the last Stream
     mutable std::atomic<bool> _ready{true};
     int64_t _frames = 0;  // the length of a clip on demand or a silent clip
     bool _onDemand = false;

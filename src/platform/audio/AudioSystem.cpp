@@ -121,7 +121,7 @@ bool Mixing(const AudioState& s, int channel) {
 
 // Hands a voice's clip to the audio thread, from its first frame.
 void StartOnMixer(AudioState& s, Voice& v, int channel) {
-    const std::vector<int16_t>& samples = v.clip->Samples();
+    const std::span<const int16_t> samples = v.clip->Pcm();
     MixChannel c;
     c.samples = samples.data();
     c.frames = int64_t(samples.size()) / AudioClip::Channels;
@@ -325,6 +325,17 @@ void AudioSystem::Update() {
         if (!v.active || !v.waiting || !v.clip->Ready()) continue;
         v.waiting = false;
         if (!v.clip->Empty()) StartOnMixer(s, v, c);
+    }
+    // Clips streamed from their files keep in memory only what plays about now.
+    auto streamed = [](const Voice& v) { return v.active && v.onMixer && v.clip && v.clip->Streamed(); };
+    if (std::any_of(s.voices.begin(), s.voices.begin() + s.allocated, streamed)) {
+        std::array<int64_t, MaximumChannels> positions{};
+        {
+            const DeviceLock lock(s);
+            for (int c = 0; c < s.allocated; ++c) positions[size_t(c)] = s.mix[size_t(c)].position;
+        }
+        for (int c = 0; c < s.allocated; ++c)
+            if (streamed(s.voices[size_t(c)])) s.voices[size_t(c)].clip->Stream(positions[size_t(c)]);
     }
     if (s.letGo.empty()) return;
     ReleaseFinished(s);

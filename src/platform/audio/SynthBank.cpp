@@ -48,6 +48,8 @@ Score ScoreOf(std::string_view musicName) {
 // makes the same sound reads the clips an older one cached.
 constexpr int kSynthesisVersion = 2;
 constexpr char kCacheMagic[8] = {'M', 'D', 'W', 'P', 'C', 'M', '1', '\n'};
+// A cached loop's samples start after the magic, the key and the frame count.
+constexpr uint64_t kLoopHeaderBytes = 8 + 16 + sizeof(uint64_t);
 
 std::string& CacheFolder() {
     static std::string folder;
@@ -78,15 +80,22 @@ std::string CachePath(std::string_view musicName) {
 }
 
 // A cached loop: the magic, the key it was made for, the frame count, the samples.
-bool ReadCached(const std::string& path, const std::string& key, std::vector<int16_t>& samples) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+// Its frame count when the file is one for `key` (0 when not).
+uint64_t CachedFrames(std::ifstream& in, const std::string& key) {
     char magic[8];
     char storedKey[16];
     uint64_t frames = 0;
-    if (!in.read(magic, 8) || std::memcmp(magic, kCacheMagic, 8) != 0) return false;
-    if (!in.read(storedKey, 16) || std::string(storedKey, 16) != key) return false;
-    if (!in.read(reinterpret_cast<char*>(&frames), sizeof frames) || frames == 0 || frames > 600ull * 44100) return false;
+    if (!in.read(magic, 8) || std::memcmp(magic, kCacheMagic, 8) != 0) return 0;
+    if (!in.read(storedKey, 16) || std::string(storedKey, 16) != key) return 0;
+    if (!in.read(reinterpret_cast<char*>(&frames), sizeof frames) || frames > 600ull * 44100) return 0;
+    return frames;
+}
+
+bool ReadCached(const std::string& path, const std::string& key, std::vector<int16_t>& samples) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const uint64_t frames = CachedFrames(in, key);
+    if (frames == 0) return false;
     samples.resize(size_t(frames) * AudioClip::Channels);
     if (!in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t)))) {
         samples.clear();
@@ -169,26 +178,47 @@ void ReturnFreedMemory() {
 #endif
 }
 
-// A loop's samples: from the cache when it holds the same score, else rendered
-// (and cached). `again` says whether a later load finds them in the cache.
-std::vector<int16_t> LoadLoop(const SynthBank::MusicJob& job, bool& again) {
+// The cached loop streamed into the clip from its file; false when the cache
+// does not hold this score's loop.
+bool StreamCached(const SynthBank::MusicJob& job) {
+    if (job.path.empty()) return false;
+    std::ifstream in(job.path, std::ios::binary);
+    const uint64_t frames = in ? CachedFrames(in, job.key) : 0;
+    in.close();
+    return frames > 0 && job.clip->FillFromFile(job.path, kLoopHeaderBytes, int64_t(frames));
+}
+
+// Gives the clip a loop's samples: streamed from the cache when it holds the
+// same score, else rendered, cached and streamed from there (held in memory
+// when it cannot be cached or mapped).
+void LoadLoop(const SynthBank::MusicJob& job) {
     const auto started = std::chrono::steady_clock::now();
     auto done = [&](const char* how) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         Log::Info("[Audio] Music '" + job.score.name + "' " + how + " in " + std::to_string(ms.count()) + " ms.");
     };
+    if (StreamCached(job)) {
+        done("streamed from the cache");
+        return;
+    }
     std::vector<int16_t> samples;
-    again = true;
     if (!job.path.empty() && ReadCached(job.path, job.key, samples)) {
         done("read from the cache");
-        return samples;
+        job.clip->Fill(std::move(samples));
+        return;
     }
     samples = Sequencer::Render(job.score).TakeSamples();
     ReturnFreedMemory();
-    again = !job.path.empty() && WriteCached(job.path, job.key, samples);
-    done(again ? "rendered and cached" : "rendered");
-    return samples;
+    const bool cached = !job.path.empty() && WriteCached(job.path, job.key, samples);
+    if (cached && StreamCached(job)) {
+        std::vector<int16_t>().swap(samples);
+        ReturnFreedMemory();
+        done("rendered, cached and streamed from the cache");
+        return;
+    }
+    done(cached ? "rendered and cached" : "rendered");
+    job.clip->Fill(std::move(samples), cached);
 }
 
 }  // namespace
@@ -225,9 +255,7 @@ struct SynthBank::MusicWorker {
             MusicJob job = std::move(queue.front());
             queue.pop_front();
             lock.unlock();
-            bool again = true;
-            std::vector<int16_t> samples = LoadLoop(job, again);
-            job.clip->Fill(std::move(samples), again);
+            LoadLoop(job);
             job.clip.reset();
             lock.lock();
             --busy;

@@ -134,9 +134,9 @@ void FontLibrary::MakeDisplayFallbacks() {
                                               : "NotoSansCJK-Bold-JP";
     for (const char* name : {first, "NotoSansCJK-Bold-SC", "NotoSansCJK-Bold-JP", "NotoSansCJK-Bold-KR",
                              "DejaVuSans-Bold"}) {
-        std::shared_ptr<Font> f = Get(name);
-        if (f && std::find(_displayFallbacks.begin(), _displayFallbacks.end(), f.get()) == _displayFallbacks.end())
-            _displayFallbacks.push_back(f.get());
+        auto same = [&](const LazyFont& f) { return f.name == name; };
+        if (std::find_if(_displayFallbacks.begin(), _displayFallbacks.end(), same) == _displayFallbacks.end())
+            _displayFallbacks.push_back({name});
     }
 }
 
@@ -167,8 +167,13 @@ Font* FontLibrary::Pick(Font* preferred, Font* previous, char32_t cp) {
     auto display = _fonts.find("Comfortaa-Bold");
     if (preferred && display != _fonts.end() && preferred == display->second.get()) {
         if (!_displayMade) MakeDisplayFallbacks();
-        for (Font* f : _displayFallbacks)
-            if (f->HasGlyph(cp)) return f;
+        for (LazyFont& f : _displayFallbacks) {
+            if (!f.opened) {
+                f.opened = true;
+                f.font = Get(f.name).get();
+            }
+            if (f.font && f.font->HasGlyph(cp)) return f.font;
+        }
     }
     for (Font* f : Fallbacks())
         if (f->HasGlyph(cp)) return f;

@@ -65,8 +65,15 @@ private:
     std::unordered_set<std::string> _missing;
     std::vector<Font*> _fallbacks;
     bool _fallbacksMade = false;
-    // For text in the display font: the bold CJK face of the language, DejaVu Sans Bold.
-    std::vector<Font*> _displayFallbacks;
+    // For text in the display font: the bold CJK face of the language, the other
+    // CJK faces, DejaVu Sans Bold; each opened when the ones before it lack a
+    // character (a CJK face holds megabytes once open).
+    struct LazyFont {
+        std::string name;
+        Font* font = nullptr;
+        bool opened = false;
+    };
+    std::vector<LazyFont> _displayFallbacks;
     std::string _language;
     bool _displayMade = false;
     void MakeDisplayFallbacks();
