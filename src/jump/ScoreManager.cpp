@@ -59,6 +59,12 @@ void ScoreManager::Sort(std::array<int, 3>& arr, std::array<int, 3>& order) {
     }
 }
 
+namespace {
+// How much a climbing row swells while it passes the others: enough to cover
+// their edges when they are a pixel or two apart.
+constexpr float ClimbSwell = 1.1f;
+}  // namespace
+
 void ScoreManager::SortScore() {
     std::array<int, 3> arr;
     for (size_t k = 0; k < 3; ++k) arr[k] = _scores[size_t(_order[k])];
@@ -68,11 +74,21 @@ void ScoreManager::SortScore() {
         RectTransform* row = scoreRect[size_t(_order[k])].Get();
         if (!row) continue;
         // A row that climbs passes over the rows it overtakes: drawn last, its
-        // own background covers theirs while they cross.
-        if (size_t(std::find(before.begin(), before.end(), _order[k]) - before.begin()) > k)
-            row->gameObject()->transform()->SetAsLastSibling();
+        // own background covers theirs while they cross, and it swells a little
+        // meanwhile, so no edge of theirs shows around it as they meet.
+        Transform* t = row->gameObject()->transform();
+        const bool climbs = size_t(std::find(before.begin(), before.end(), _order[k]) - before.begin()) > k;
+        if (climbs) t->SetAsLastSibling();
         float y = endPoses[k];
         Tweens::Kill(row);
+        Tweens::Kill(t);
+        t->SetLocalScale(Vector3::One());
+        if (climbs) {
+            auto swell = Tweens::NewSequence();
+            swell->SetTarget(t);
+            swell->Append(Tweens::Scale(t, ClimbSwell, 0.1f)->SetEase(Ease::OutQuad));
+            swell->Insert(0.55f, Tweens::Scale(t, 1.0f, 0.4f)->SetEase(Ease::InOutQuad));
+        }
         Tweens::To([row] { return row->anchoredPosition().y; },
                    [row](float v) { row->SetAnchoredPosition({row->anchoredPosition().x, v}); }, y, 1.0f)
             ->SetEase(Ease::OutBack)

@@ -124,25 +124,38 @@ TEST(RankingTest, AClimbingRowCoversTheRowItPasses) {
     struct Case {
         int climber, points, passed, slot;
     } cases[] = {{2, 3, 1, 1}, {1, 4, 2, 1}, {2, 9, 0, 0}, {0, 12, 2, 0}};  // the third climbs two slots
+    int seenNearlyOnTop = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.climber);
         score(c.climber, c.points);
         RectTransform* up = scores->scoreRect[size_t(c.climber)].Get();
         RectTransform* down = scores->scoreRect[size_t(c.passed)].Get();
-        int overlapping = 0, covered = 0;
+        int overlapping = 0, covered = 0, nearlyOnTop = 0, hidden = 0;
         for (int f = 0; f < 60; ++f) {
             engine.RunFrames(1);
-            if (std::abs(up->anchoredPosition().y - down->anchoredPosition().y) >= up->sizeDelta().y) continue;
+            const float apart = std::abs(up->anchoredPosition().y - down->anchoredPosition().y);
+            if (apart >= up->sizeDelta().y) continue;
             ++overlapping;
             Transform *over = up->gameObject()->transform(), *under = down->gameObject()->transform();
             covered += over->GetSiblingIndex() > under->GetSiblingIndex();
+            // Nearly on top of each other, no sliver of the lower row's edge shows around the climbing one.
+            if (apart > 2.75f) continue;
+            ++nearlyOnTop;
+            const Vector2 a{up->sizeDelta().x * 0.5f * over->localScale().x, up->sizeDelta().y * 0.5f * over->localScale().y};
+            const Vector2 b{down->sizeDelta().x * 0.5f * under->localScale().x,
+                            down->sizeDelta().y * 0.5f * under->localScale().y};
+            hidden += a.y >= b.y + apart && a.x >= b.x + apart;
         }
         EXPECT_GT(overlapping, 0);
         EXPECT_EQ(covered, overlapping) << "the climbing row is drawn over the other while they overlap";
+        EXPECT_EQ(hidden, nearlyOnTop) << "the climbing row hides the other whole when they nearly meet";
+        seenNearlyOnTop += nearlyOnTop;
         EXPECT_FLOAT_EQ(up->gameObject()->GetComponent<Image>()->color.a, 1.0f);
         engine.RunFrames(60);
         EXPECT_NEAR(up->anchoredPosition().y, scores->endPoses[size_t(c.slot)], 0.5f);
+        EXPECT_NEAR(up->gameObject()->transform()->localScale().y, 1.0f, 1e-3f) << "back to its size";
     }
+    EXPECT_GT(seenNearlyOnTop, 2);
     Log::SetQuiet(false);
 }
 
