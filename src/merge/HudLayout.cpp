@@ -392,12 +392,14 @@ UIDiamondManager* BuildDiamondShop(GameObject* canvas) {
     Circle(entry->gameObject(), "Glow", 150, {-90, 10}, Color::Bytes(180, 230, 255));
     IconImage(entry->gameObject(), Icon::Diamond, 120, {-90, 10}, DiamondBlue);
     view->_TextValueFree = Label(entry->gameObject(), "+5", 56, {180, 70}, {90, 30}, Color::Bytes(60, 140, 230));
-    Image* video = Pill(entry->gameObject(), "Video", {170, 56}, {90, -44}, Purple, 28);
-    IconImage(video->gameObject(), Icon::Play, 32, {-56, 0}, Color::White());
-    view->_TextWatchFree = Label(video->gameObject(), "", 20, {130, 40}, {16, 0});
+    // The line starts clear of the play icon.
+    Image* video = Pill(entry->gameObject(), "Video", {196, 56}, {86, -44}, Purple, 28);
+    IconImage(video->gameObject(), Icon::Play, 32, {-74, 0}, Color::White());
+    view->_TextWatchFree = Label(video->gameObject(), "", 20, {136, 40}, {22, 0});
     Image* ribbon = Pill(entry->gameObject(), "Sale", {120, 46}, {-150, 110}, Color::Bytes(250, 80, 90), 20);
     view->_TextSaleFree = Label(ribbon->gameObject(), "", 24, {110, 40}, {0, 0});
-    Image* lock = Circle(entry->gameObject(), "Lock", 80, {150, 90}, Color::Bytes(90, 100, 120));
+    // In the corner, above the amount.
+    Image* lock = Circle(entry->gameObject(), "Lock", 80, {160, 100}, Color::Bytes(90, 100, 120));
     IconImage(lock->gameObject(), Icon::Lock, 48, {0, 0}, Color::White());
     lock->gameObject()->SetActive(false);
     view->_LockViewFree = lock->gameObject();

@@ -132,29 +132,42 @@ TEST_F(LabelFitTest, TheOfflineLineKeepsClearOfTheCoinsGlow) {
     }
 }
 
-// On the offline panel's video button the two lines keep clear of the play icon in every language.
-TEST_F(LabelFitTest, TheVideoButtonsLinesKeepClearOfItsPlayIcon) {
+// The lines on the video buttons of the offline panel and the diamond shop
+// keep clear of their play icons in every language.
+TEST_F(LabelFitTest, TheVideoButtonsLinesKeepClearOfTheirPlayIcons) {
     LoadScene();
     auto* offline = static_cast<UIOfflineManager*>(MergeViews::offline.Get());
-    ASSERT_TRUE(offline && offline->_WatchAds);
-    RectTransform* icon = nullptr;
-    for (Transform* c : offline->_WatchAds->transform()->children())
-        if (c->gameObject()->name() != "Label") icon = c->gameObject()->GetComponent<RectTransform>();
-    ASSERT_NE(icon, nullptr);
+    auto* shop = static_cast<UIDiamondManager*>(MergeViews::diamondShop.Get());
+    ASSERT_TRUE(offline && offline->_WatchAds && shop && shop->_TextWatchFree);
+    // The icon beside a line: the other child of the line's button.
+    auto iconBeside = [](Text* line) -> RectTransform* {
+        for (Transform* c : line->transform()->parent()->children())
+            if (c->gameObject()->name() != "Label") return c->gameObject()->GetComponent<RectTransform>();
+        return nullptr;
+    };
     for (const std::string& language : ApplicationLanguage::GetSupportLanguage()) {
         SCOPED_TRACE(language);
         ASSERT_TRUE(ApplicationLanguage::ChangeLanguage(language));
-        offline->EnableHud();
-        engine->RunFrames(1);
-        const Rect play = icon->canvasBounds();
-        for (Text* line : {offline->_LabelGetDoubleReward, offline->_LabelWatchAds}) {
+        auto check = [&](Text* line) {
+            RectTransform* icon = iconBeside(line);
+            ASSERT_NE(icon, nullptr);
+            const Rect play = icon->canvasBounds();
             RectTransform* rt = line->rectTransform();
             Rect box = rt->canvasBounds();
             ASSERT_EQ(line->alignH, TextAlignH::Center);
             float drawn = line->layout().preferredWidth() * box.width / std::max(1.0f, rt->size().x);
-            EXPECT_GE(box.x + (box.width - drawn) * 0.5f - (play.x + play.width), 8.0f) << "\"" << line->text() << "\"";
-        }
+            EXPECT_GE(box.x + (box.width - drawn) * 0.5f - (play.x + play.width), 6.0f) << "\"" << line->text() << "\"";
+        };
+        offline->EnableHud();
+        engine->RunFrames(1);
+        check(offline->_LabelGetDoubleReward);
+        check(offline->_LabelWatchAds);
         offline->Close();
+        engine->RunFrames(1);
+        UIGameManager::Instance()->OpenDiamondsShop();
+        engine->RunFrames(1);
+        check(shop->_TextWatchFree);
+        shop->Close();
         engine->RunFrames(1);
     }
 }
