@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Pool.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Singleton.h"
@@ -176,7 +177,11 @@ public:
 TEST_F(LifecycleTest, SingletonDuplicateDestroysItselfAndFirstStaysRegistered) {
     Manager::awakes = Manager::destroys = 0;
     Manager* first = GameObject::Create("m1")->AddComponent<Manager>();
+    Log::Capture log;
+    Log::SetQuiet(true);  // the copy's warning is expected here
     Ref<Manager> second = GameObject::Create("m2")->AddComponent<Manager>();
+    Log::SetQuiet(false);
+    EXPECT_TRUE(log.Contains("a second copy destroys itself: m2"));
     EXPECT_FALSE(second);  // gone from the moment it destroyed itself in Awake
     engine.Frame(0.01f);
     EXPECT_EQ(Manager::Instance(), first);
