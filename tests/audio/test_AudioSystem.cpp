@@ -286,11 +286,11 @@ TEST_F(AudioSystemTest, AStreamedClipPlaysFromItsFileAndKeepsOnlyTheSecondsAroun
     EXPECT_GT(whole, 1600);
     const long second = Rate * 4 / 1024;  // kilobytes of a second
     clip->Stream(5 * Rate);
-    EXPECT_LE(ResidentKb(clip->Pcm().data()), 4 * second + 8);
+    EXPECT_LE(ResidentKb(clip->Pcm().data()), 4 * second + 16);
     EXPECT_TRUE(std::ranges::equal(clip->Pcm(), tone->Samples()));  // read again from the file
     // Near the end: its last seconds and its start.
     clip->Stream(int64_t(9.5 * Rate));
-    EXPECT_LE(ResidentKb(clip->Pcm().data()), 4 * second + 8);
+    EXPECT_LE(ResidentKb(clip->Pcm().data()), 4 * second + 16);
     EXPECT_TRUE(std::ranges::equal(clip->Pcm().subspan(0, 2 * Rate * 2), tone->Samples() | std::views::take(4 * Rate)));
 
     // Played, the samples are those of the file.

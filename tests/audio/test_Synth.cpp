@@ -240,6 +240,38 @@ TEST(SynthBank, HasAClipNamedAfterEverySoundAndMusicId) {
     EXPECT_EQ(log.Count(LogLevel::Error), 3);
 }
 
+// The next run plays the cached effects where they lie in the cache file; a
+// cache cut short is not read: the effects are made (and cached) again.
+TEST(SynthBank, EffectsPlayFromTheirCacheFileAndADamagedOneIsMadeAgain) {
+    test::TempFolder cache;
+    SynthBank::SetCacheFolder(cache.Path());
+    auto pcm = [](const AudioClipPtr& clip) { return std::vector<int16_t>(clip->Pcm().begin(), clip->Pcm().end()); };
+    std::vector<int16_t> made;
+    {
+        SynthBank first;
+        first.Build();
+        EXPECT_FALSE(first.Effect("Coins")->Streamed());
+        made = pcm(first.Variants("Coins")[2]);
+    }
+    const std::string file = cache / "effects.pcm";
+    {
+        SynthBank next;
+        next.Build();
+        const AudioClipPtr coin = next.Variants("Coins")[2];
+        EXPECT_TRUE(coin->Streamed());
+        EXPECT_EQ(pcm(coin), made);
+    }
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 2);
+    SynthBank damaged;
+    damaged.Build();
+    EXPECT_FALSE(damaged.Effect("Coins")->Streamed());
+    EXPECT_EQ(pcm(damaged.Variants("Coins")[2]), made);
+    SynthBank again;  // the cache was written whole again
+    again.Build();
+    EXPECT_TRUE(again.Effect("Coins")->Streamed());
+    SynthBank::SetCacheFolder("");
+}
+
 TEST(SynthBank, MusicLoadsOnlyWhenAskedForAndComesFromTheCacheNextTime) {
     test::TempFolder cache;
     SynthBank::SetCacheFolder(cache.Path());

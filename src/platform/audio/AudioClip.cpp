@@ -20,14 +20,30 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples)
     _frames = int64_t(_samples.size()) / Channels;
 }
 
+std::shared_ptr<const MappedFile> MappedFile::Open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return nullptr;
+    return std::shared_ptr<const MappedFile>(new MappedFile(static_cast<const uint8_t*>(map), size_t(st.st_size)));
+}
+
+MappedFile::~MappedFile() { munmap(const_cast<uint8_t*>(_data), _size); }
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<const MappedFile> file, const int16_t* samples, size_t count)
+    : _name(std::move(name)), _file(std::move(file)), _mapped(samples), _mappedCount(count / Channels * Channels) {
+    _frames = int64_t(_mappedCount) / Channels;
+}
+
 AudioClip::AudioClip(const AudioClip& other) { *this = other; }
 
 AudioClip::~AudioClip() { Unmap(); }
 
 void AudioClip::Unmap() const {
-    if (_map) munmap(_map, _mapBytes);
-    _map = nullptr;
-    _mapBytes = 0;
+    _file.reset();
     _mapped = nullptr;
     _mappedCount = 0;
     _streamedSecond = -1;
@@ -107,19 +123,12 @@ void AudioClip::Fill(std::vector<int16_t> samples, bool again) const {
 
 bool AudioClip::FillFromFile(const std::string& path, uint64_t offset, int64_t frames) const {
     if (Ready() || frames <= 0 || offset % sizeof(int16_t) != 0) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
+    std::shared_ptr<const MappedFile> file = MappedFile::Open(path);
     const uint64_t bytes = uint64_t(frames) * Channels * sizeof(int16_t);
-    void* map = MAP_FAILED;
-    if (fstat(fd, &st) == 0 && uint64_t(st.st_size) == offset + bytes)
-        map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (map == MAP_FAILED) return false;
-    _map = map;
-    _mapBytes = size_t(st.st_size);
-    _mapped = reinterpret_cast<const int16_t*>(static_cast<const char*>(map) + offset);
+    if (!file || file->size() != offset + bytes) return false;
+    _mapped = reinterpret_cast<const int16_t*>(file->data() + offset);
     _mappedCount = size_t(frames) * Channels;
+    _file = std::move(file);
     _streamedSecond = -1;
     std::vector<int16_t>().swap(_samples);
     _reloadable = true;
@@ -134,21 +143,24 @@ void AudioClip::Stream(int64_t position) const {
     if (second == _streamedSecond) return;
     _streamedSecond = second;
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto base = reinterpret_cast<uintptr_t>(_map);
-    const uintptr_t end = base + _mapBytes;
     auto at = [&](int64_t frame) {
         frame = std::clamp<int64_t>(frame, 0, frames);
         return reinterpret_cast<uintptr_t>(_mapped) + uintptr_t(frame) * Channels * sizeof(int16_t);
     };
+    // Only whole pages of the clip's own samples go (a file may hold other clips).
     auto down = [&](uintptr_t a) { return a / page * page; };
-    auto up = [&](uintptr_t a) { return std::min(end, (a + page - 1) / page * page); };
+    auto up = [&](uintptr_t a) { return (a + page - 1) / page * page; };
+    const uintptr_t base = up(at(0)), end = down(at(frames));
+    if (end <= base) return;
     // Kept: from a second before the position to three after it, and the first
     // two seconds when those reach the end (a loop wraps to them).
     struct Span {
         uintptr_t from, to;
     };
-    Span keep[2] = {{base, base}, {down(at((second - 1) * SampleRate)), up(at((second + 3) * SampleRate))}};
-    if ((second + 3) * SampleRate >= frames) keep[0] = {base, up(at(2 * SampleRate))};
+    auto inside = [&](uintptr_t a) { return std::clamp(a, base, end); };
+    Span keep[2] = {{base, base},
+                    {inside(down(at((second - 1) * SampleRate))), inside(up(at((second + 3) * SampleRate)))}};
+    if ((second + 3) * SampleRate >= frames) keep[0] = {base, inside(up(at(2 * SampleRate)))};
     uintptr_t next = base;
     for (const Span& k : keep) {
         if (k.from > next) madvise(reinterpret_cast<void*>(next), k.from - next, MADV_DONTNEED);

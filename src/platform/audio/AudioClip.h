@@ -25,6 +25,25 @@
 
 namespace meadow {
 
+// A file mapped read-only into memory, unmapped when its last holder lets go.
+// Its pages are read from the file when touched and may be given back (they are
+// read again when touched again).
+class MappedFile {
+public:
+    // Null when the file does not open or map (or is empty).
+    static std::shared_ptr<const MappedFile> Open(const std::string& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const uint8_t* data() const { return _data; }
+    size_t size() const { return _size; }
+
+private:
+    MappedFile(const uint8_t* data, size_t size) : _data(data), _size(size) {}
+    const uint8_t* _data;
+    size_t _size;
+};
+
 class AudioClip {
 public:
     static constexpr int SampleRate = 44100;
@@ -33,6 +52,8 @@ public:
     AudioClip() = default;
     // Takes interleaved stereo samples; an odd count loses its last sample (with a log line).
     AudioClip(std::string name, std::vector<int16_t> samples);
+    // Plays `count` interleaved samples that lie in a mapped file (kept mapped while the clip lives).
+    AudioClip(std::string name, std::shared_ptr<const MappedFile> file, const int16_t* samples, size_t count);
     AudioClip(const AudioClip& other);
     AudioClip& operator=(const AudioClip& other);
     ~AudioClip();
@@ -67,7 +88,7 @@ public:
     // cannot be mapped. The file must not change while the clip holds it (write
     // a new one and rename it over).
     bool FillFromFile(const std::string& path, uint64_t offset, int64_t frames) const;
-    // Samples streamed from a file?
+    // Samples read from a mapped file?
     bool Streamed() const { return Ready() && _mapped != nullptr; }
     // Keeps in memory only the part of a streamed clip around frame `position`
     // (the seconds before and after it, and the start when it is near the end of
@@ -92,8 +113,7 @@ private:
 
     mutable std::vector<int16_t> _samples;
     // A streamed clip: the file's mapping, and its samples within it.
-    mutable void* _map = nullptr;
-    mutable size_t _mapBytes = 0;
+    mutable std::shared_ptr<const MappedFile> _file;
     mutable const int16_t* _mapped = nullptr;
     mutable size_t _mappedCount = 0;       // samples
     mutable int64_t _streamedSecond = -1;  // the second of the last Stream

@@ -13,6 +13,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sys/mman.h>
+
+#include <span>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MusicScores.h"
@@ -125,28 +128,33 @@ bool WriteCached(const std::string& path, const std::string& key, const std::vec
     return !ec;
 }
 
-// A cached set of clips: the magic, the key, the count, then frames and samples of each.
-bool ReadCachedBank(const std::string& path, const std::string& key, std::vector<std::vector<int16_t>>& clips) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    char magic[8];
-    char storedKey[16];
+// The cached set of clips read where they lie in the file (mapped): each clip's
+// samples, by pointer and count; empty when the file is not one for `key`.
+std::vector<std::span<const int16_t>> MapCachedBank(const MappedFile& file, const std::string& key) {
+    const uint8_t* p = file.data();
+    const size_t size = file.size();
     uint64_t count = 0;
-    if (!in.read(magic, 8) || std::memcmp(magic, kCacheMagic, 8) != 0) return false;
-    if (!in.read(storedKey, 16) || std::string(storedKey, 16) != key) return false;
-    if (!in.read(reinterpret_cast<char*>(&count), sizeof count) || count == 0 || count > 1000) return false;
-    clips.assign(size_t(count), {});
-    for (auto& samples : clips) {
+    if (size < kLoopHeaderBytes || std::memcmp(p, kCacheMagic, 8) != 0 ||
+        std::string(reinterpret_cast<const char*>(p + 8), 16) != key)
+        return {};
+    std::memcpy(&count, p + 24, sizeof count);
+    if (count == 0 || count > 1000) return {};
+    std::vector<std::span<const int16_t>> clips;
+    size_t at = kLoopHeaderBytes;
+    for (uint64_t i = 0; i < count; ++i) {
         uint64_t frames = 0;
-        if (!in.read(reinterpret_cast<char*>(&frames), sizeof frames) || frames == 0 || frames > 60ull * 44100)
-            return false;
-        samples.resize(size_t(frames) * AudioClip::Channels);
-        if (!in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * sizeof(int16_t))))
-            return false;
+        if (size - at < sizeof frames) return {};
+        std::memcpy(&frames, p + at, sizeof frames);
+        at += sizeof frames;
+        const uint64_t samples = frames * AudioClip::Channels;
+        if (frames == 0 || frames > 60ull * 44100 || (size - at) / sizeof(int16_t) < samples) return {};
+        clips.emplace_back(reinterpret_cast<const int16_t*>(p + at), size_t(samples));
+        at += size_t(samples) * sizeof(int16_t);
     }
-    return true;
+    return clips;
 }
 
+// A cached set of clips: the magic, the key, the count, then frames and samples of each.
 void WriteCachedBank(const std::string& path, const std::string& key, const std::vector<std::vector<int16_t>>& clips) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -354,15 +362,25 @@ double SynthBank::Build() {
                                         ? std::string()
                                         : (std::filesystem::path(CacheFolder()) / "effects.pcm").string();
     const std::string effectsKey = EffectsKey();
-    std::vector<std::vector<int16_t>> cached;
-    const bool fromCache = !silent && !effectsPath.empty() && ReadCachedBank(effectsPath, effectsKey, cached);
+    // The cached clips are played where they lie in the file: only the pages of
+    // the effects heard are read into memory.
+    std::shared_ptr<const MappedFile> file = silent || effectsPath.empty() ? nullptr : MappedFile::Open(effectsPath);
+    const std::vector<std::span<const int16_t>> cached =
+        file ? MapCachedBank(*file, effectsKey) : std::vector<std::span<const int16_t>>{};
+    size_t wanted = 0;
+    for (const EffectEntry& e : Effects()) wanted += e.variants > 1 ? 3 : 1;
+    const bool fromCache = cached.size() == wanted;
+    if (fromCache) madvise(const_cast<uint8_t*>(file->data()), file->size(), MADV_WILLNEED);
     std::vector<std::vector<int16_t>> made;
     std::size_t next = 0;
     for (const EffectEntry& e : Effects()) {
         const std::string name(e.soundName);
         std::vector<AudioClipPtr>& clips = _variants[name];
         auto render = [&](double pitch) -> AudioClipPtr {
-            if (fromCache) return std::make_shared<AudioClip>(name, std::move(cached[next++]));
+            if (fromCache) {
+                const std::span<const int16_t> samples = cached[next++];
+                return std::make_shared<AudioClip>(name, file, samples.data(), samples.size());
+            }
             AudioClip clip = SoundRecipes::Render(e.recipe, pitch, name);
             if (silent) return AudioClip::Silent(name, clip.Length());
             made.push_back(clip.Samples());
