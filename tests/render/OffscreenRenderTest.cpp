@@ -332,6 +332,43 @@ TEST_F(OffscreenTest, CullingMaskAndDisabledRenderersAreSkipped) {
     EXPECT_EQ(render.lastFrame().renderersCulled, 1);
 }
 
+// A part wholly under what the 2D lists paint opaque is not drawn, and the picture
+// is the one drawn with it; a quad it reaches past or an additive one hides nothing.
+TEST_F(OffscreenTest, PartsUnderOpaque2DAreNotDrawnAndThePictureStays) {
+    FlatCamera(Color(0.1f, 0.2f, 0.3f));
+    UnlitBox({1, 1, 1}, Color(1, 0, 0));  // 80x80 pixels at the window's centre (90, 160)
+    DrawList2D list;
+    DrawList2D::Register(&list);
+    struct Case {
+        const char* what;
+        Vector2 min, max;
+        uint32_t rgba;
+        BlendMode2D blend;
+        int hidden;
+    } cases[] = {
+        {"opaque over it", {30, 100}, {150, 220}, 0xFF00FF00u, BlendMode2D::Alpha, 1},
+        {"opaque over a part of it", {30, 100}, {100, 220}, 0xFF00FF00u, BlendMode2D::Alpha, 0},
+        {"additive over it", {30, 100}, {150, 220}, 0xFF00FF00u, BlendMode2D::Additive, 0},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<Texture> frames[2];
+        for (int hide = 0; hide < 2; ++hide) {
+            list.Clear();
+            list.SetBlend(c.blend);
+            list.AddQuad(nullptr, c.min, c.max, c.rgba);
+            list.AddOpaqueRect({c.min.x, c.min.y, c.max.x - c.min.x, c.max.y - c.min.y});
+            render.hideUnderUi = hide != 0;
+            engine.Frame(1.0f / 60.0f);
+            EXPECT_EQ(render.lastFrame().renderersHidden, hide ? c.hidden : 0) << c.what;
+            EXPECT_EQ(render.lastFrame().renderersDrawn, hide ? 1 - c.hidden : 1) << c.what;
+            frames[hide] = window.Capture();
+            ASSERT_TRUE(frames[hide]);
+        }
+        EXPECT_EQ(frames[0]->data(), frames[1]->data()) << c.what;
+    }
+    DrawList2D::Unregister(&list);
+}
+
 TEST_F(OffscreenTest, PartsSharingAMeshDrawInOneCallEachWithItsOwnColourPlaceAndSquash) {
     FlatCamera(Color::Black());
     auto mesh = Primitives::Box({0.6f, 0.6f, 0.6f});

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
@@ -405,6 +406,40 @@ TEST_F(UITest, AFingerPutOnAGlidingListStopsIt) {
     Input::InjectPointerUp({360, 640});
     Step();
     EXPECT_EQ(clicks, 1) << "a tap that stops the list still clicks the row under it";
+}
+
+TEST_F(UITest, ImagesMarkWhatTheyPaintOpaque) {
+    // Canvas 720x1280 with its origin at the centre; each image is a case.
+    Image* solid = UIFactory::CreateImage("Solid", root, {200, 100}, Color(0.2f, 0.4f, 0.6f), {-200, 400});
+    UIFactory::CreateImage("Faint", root, {200, 100}, Color(1, 1, 1, 0.99f), {200, 400});
+    Image* turned = UIFactory::CreateImage("Turned", root, {200, 100}, Color::White(), {-200, 200});
+    turned->transform()->SetLocalEulerAngles({0, 0, 10});
+    Image* rounded = UIFactory::CreateImage("Rounded", root, {200, 100}, Color::White(), {200, 200});
+    rounded->SetRoundedRect(20);
+    Image* icon = UIFactory::CreateImage("Icon", root, {100, 100}, Color::White(), {-200, 0});
+    icon->SetIcon(Icon::Star);
+    RectTransform* clip = UIFactory::CreateElement("Clip", root, {100, 100}, {200, 0});
+    clip->clipChildren = true;
+    UIFactory::CreateImage("Clipped", clip->gameObject(), {300, 300}, Color::White());
+    Step();
+    const std::vector<Rect>& got = canvas->drawList().opaqueRects();
+    ASSERT_EQ(got.size(), 3u) << "a plain colour, a rounded rectangle's centre and a clipped plain colour";
+    auto near = [](const Rect& a, const Rect& b) {
+        return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f && std::fabs(a.width - b.width) < 0.01f &&
+               std::fabs(a.height - b.height) < 0.01f;
+    };
+    EXPECT_TRUE(near(got[0], solid->rectTransform()->canvasBounds()));
+    Rect r = rounded->rectTransform()->canvasBounds();
+    const float border = rounded->sprite->border.x / rounded->sprite->pixelsPerUnit;  // the radius and a little
+    EXPECT_GE(border, 20);
+    EXPECT_TRUE(near(got[1], Rect{r.x + border, r.y + border, r.width - 2 * border, r.height - 2 * border}));
+    EXPECT_TRUE(near(got[2], clip->canvasBounds()));
+
+    solid->color.a = 0.5f;
+    rounded->color = Color(1, 1, 1, 0.5f);
+    clip->gameObject()->SetActive(false);
+    Step();
+    EXPECT_TRUE(canvas->drawList().opaqueRects().empty());
 }
 
 }  // namespace

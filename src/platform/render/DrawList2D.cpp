@@ -27,6 +27,7 @@ void DrawList2D::Clear() {
     _indices.clear();
     _commands.clear();
     _scissors.clear();
+    _opaque.clear();
     _blend = BlendMode2D::Alpha;
 }
 
@@ -80,6 +81,12 @@ void DrawList2D::AddQuad(Texture* texture, Vector2 min, Vector2 max, Vector2 uvM
 void DrawList2D::AddQuad(Texture* texture, const Vertex2D corners[4]) {
     static const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
     AddTriangles(texture, corners, 4, quad, 6);
+}
+
+void DrawList2D::AddOpaqueRect(Rect r) {
+    if (_blend != BlendMode2D::Alpha) return;
+    if (!_scissors.empty()) r = Intersect(r, _scissors.back());
+    if (r.width > 0 && r.height > 0) _opaque.push_back(r);
 }
 
 void DrawList2D::PushScissor(Rect canvasRect) {

@@ -60,6 +60,13 @@ public:
     // A quad of four arbitrary corners (rotated images), in order around the quad.
     void AddQuad(Texture* texture, const Vertex2D corners[4]);
 
+    // Says that the triangles just added paint every pixel of a canvas rectangle
+    // fully opaque (straight alpha, texel and vertex alpha at one), so whatever the
+    // 3D scene would draw wholly inside it is never seen and need not be drawn.
+    // Kept only under alpha blending, cut to the current scissor.
+    void AddOpaqueRect(Rect canvasRect);
+    const std::vector<Rect>& opaqueRects() const { return _opaque; }
+
     // Clips later triangles to a canvas rectangle, intersected with the one already pushed; pairs must match.
     void PushScissor(Rect canvasRect);
     void PopScissor();
@@ -98,6 +105,7 @@ private:
     std::vector<uint32_t> _indices;
     std::vector<DrawCommand2D> _commands;
     std::vector<Rect> _scissors;
+    std::vector<Rect> _opaque;
     BlendMode2D _blend = BlendMode2D::Alpha;
     float _scale = 1;
     Vector2 _offset;

@@ -125,10 +125,19 @@ struct RenderSystem::Impl {
         bool outline;
         float outlineWidth;
         Color glow;
+        bool hidden;
     };
     std::vector<Item> opaque, transparent;
     std::vector<MeshInstance> instances;
     std::vector<GLenum> reportedErrors;
+
+    // Window rectangles (GL pixels, y up) that the 2D lists paint fully opaque
+    // over the 3D scene, and the viewport the current camera projects into.
+    struct PixelRect {
+        float x0, y0, x1, y1;
+    };
+    std::vector<PixelRect> opaqueUi;
+    float viewport[4] = {};
 
     // Set while the frames just drawn built shader programs.
     bool builtProgram = false;
@@ -242,9 +251,9 @@ struct RenderSystem::Impl {
             float scale = Screen::width() > 0 ? float(dw) / float(Screen::width()) : 1.0f;
             int sx = int(std::lround(shake.x * scale)), sy = int(std::lround(-shake.y * scale));
             int m = std::max(std::abs(sx), std::abs(sy));
-            glViewport(vx - m + sx, vy - m + sy, vw + 2 * m, vh + 2 * m);
+            SetViewport(vx - m + sx, vy - m + sy, vw + 2 * m, vh + 2 * m);
         } else {
-            glViewport(vx, vy, vw, vh);
+            SetViewport(vx, vy, vw, vh);
         }
         if (partial) {
             glEnable(GL_SCISSOR_TEST);
@@ -274,6 +283,52 @@ struct RenderSystem::Impl {
             case CameraClearFlags::Nothing: break;
         }
         if (partial) glDisable(GL_SCISSOR_TEST);
+    }
+
+    void SetViewport(int x, int y, int w, int h) {
+        glViewport(x, y, w, h);
+        viewport[0] = float(x), viewport[1] = float(y), viewport[2] = float(w), viewport[3] = float(h);
+    }
+
+    // The rectangles the visible 2D lists paint opaque, in the window's GL pixels,
+    // each pulled in by a pixel so that a pixel counted inside is covered whole.
+    void CollectOpaqueUi(const Window& window) {
+        opaqueUi.clear();
+        const float dw = float(window.drawableWidth()), dh = float(window.drawableHeight());
+        const float W = float(std::max(1, window.width())), H = float(std::max(1, window.height()));
+        for (DrawList2D* l : DrawList2D::Registered()) {
+            if (!l->visible || l->empty()) continue;
+            const float s = l->canvasScale();
+            const Vector2 off = l->canvasOffset();
+            for (const Rect& r : l->opaqueRects()) {
+                PixelRect p{(r.x * s + off.x) * dw / W + 1, dh - ((r.y + r.height) * s + off.y) * dh / H + 1,
+                            ((r.x + r.width) * s + off.x) * dw / W - 1, dh - (r.y * s + off.y) * dh / H - 1};
+                if (p.x1 - p.x0 >= 8 && p.y1 - p.y0 >= 8) opaqueUi.push_back(p);
+            }
+        }
+    }
+
+    // Whether everything inside world bounds lands in the window wholly under one
+    // opaque 2D rectangle. Bounds reaching behind the camera never do.
+    bool HiddenByUi(const Bounds& b) const {
+        if (opaqueUi.empty()) return false;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (int i = 0; i < 8; ++i) {
+            Vector3 c{b.center.x + ((i & 1) ? b.extents.x : -b.extents.x),
+                      b.center.y + ((i & 2) ? b.extents.y : -b.extents.y),
+                      b.center.z + ((i & 4) ? b.extents.z : -b.extents.z)};
+            const auto& m = viewProj.m;
+            float cx = m[0][0] * c.x + m[1][0] * c.y + m[2][0] * c.z + m[3][0];
+            float cy = m[0][1] * c.x + m[1][1] * c.y + m[2][1] * c.z + m[3][1];
+            float cw = m[0][3] * c.x + m[1][3] * c.y + m[2][3] * c.z + m[3][3];
+            if (!(cw > 1e-4f)) return false;
+            float px = viewport[0] + (cx / cw * 0.5f + 0.5f) * viewport[2];
+            float py = viewport[1] + (cy / cw * 0.5f + 0.5f) * viewport[3];
+            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        }
+        for (const PixelRect& r : opaqueUi)
+            if (x0 >= r.x0 && x1 <= r.x1 && y0 >= r.y0 && y1 <= r.y1) return true;
+        return false;
     }
 
     // The sky gradient on the far plane, wherever nothing solid was drawn: before
@@ -331,6 +386,10 @@ struct RenderSystem::Impl {
             Vector3 pos = model.MultiplyPoint3x4(r->mesh()->bounds().center);
             Item item{};
             item.renderer = r;
+            // Under an opaque panel a part is not drawn; squashed or outlined, the
+            // vertex shader takes it past its bounds, so it is.
+            item.hidden = HiddenByUi(r->bounds()) && m->GetFloat("_CompressLengthInY") == 0 &&
+                          m->GetFloat("_CompressLengthInZ") == 0 && !m->IsKeywordEnabled("_GLOWSET_OPEN");
             item.material = m;
             item.model = &model;
             item.distance = Vector3::Dot(pos - cameraPos, fwd);
@@ -372,6 +431,10 @@ struct RenderSystem::Impl {
             if (a.queue != b.queue) return a.queue < b.queue;
             return a.distance > b.distance;
         });
+        // The hidden parts leave only after the sorts, which then order the others
+        // exactly as they would with them (parts that tie keep their order).
+        auto hidden = [](const Item& i) { return i.hidden; };
+        stats.renderersHidden += int(std::erase_if(opaque, hidden) + std::erase_if(transparent, hidden));
     }
 
     // Whether `b` can be drawn in the same call as `a`: the same mesh, program
@@ -632,6 +695,8 @@ void RenderSystem::Render() {
         im.generation = Generation();
     }
     im.BeginFrame();
+    if (hideUnderUi) im.CollectOpaqueUi(*window);
+    else im.opaqueUi.clear();
     std::vector<Camera*> cameras = Camera::allCameras();
     if (cameras.empty()) im.ClearWithoutCamera();
     for (Camera* cam : cameras) {

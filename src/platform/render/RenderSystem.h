@@ -35,12 +35,15 @@ public:
 
     // Skips renderers whose bounds are outside the camera's view.
     bool frustumCulling = true;
+    // Skips renderers that land wholly under what the 2D lists paint opaque.
+    bool hideUnderUi = true;
 
     struct Stats {
         int drawCalls = 0;
         int triangles = 0;
         int renderersDrawn = 0;
         int renderersCulled = 0;
+        int renderersHidden = 0;  // wholly under opaque 2D
         int particles = 0;
     };
     const Stats& lastFrame() const { return _stats; }

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -76,16 +77,22 @@ Rect FitAspect(Rect rect, float aspect) {
     return rect;
 }
 
+// A bordered sprite's left, bottom, right and top borders in element units,
+// shrunk evenly when the rectangle is smaller than both.
+std::array<float, 4> ScaledBorders(const Sprite& sprite, const Rect& rect) {
+    float ppu = sprite.pixelsPerUnit;
+    float l = sprite.border.x / ppu, b = sprite.border.y / ppu, r = sprite.border.z / ppu, t = sprite.border.w / ppu;
+    float sx = (l + r) > rect.width ? rect.width / (l + r) : 1, sy = (b + t) > rect.height ? rect.height / (b + t) : 1;
+    float s = std::min(sx, sy);
+    return {l * s, b * s, r * s, t * s};
+}
+
 // Nine quads of a bordered sprite: corners keep their size, edges and centre
 // stretch. Borders shrink evenly when the rectangle is smaller than both.
 std::vector<Quad> SlicedQuads(const Sprite& sprite, const Rect& rect, const SpriteUv& uv) {
     std::vector<Quad> quads;
     const Rect& sr = uv.sr;
-    float ppu = sprite.pixelsPerUnit;
-    float l = sprite.border.x / ppu, b = sprite.border.y / ppu, r = sprite.border.z / ppu, t = sprite.border.w / ppu;
-    float sx = (l + r) > rect.width ? rect.width / (l + r) : 1, sy = (b + t) > rect.height ? rect.height / (b + t) : 1;
-    float s = std::min(sx, sy);
-    l *= s, r *= s, b *= s, t *= s;
+    const auto [l, b, r, t] = ScaledBorders(sprite, rect);
     float xs[4] = {rect.x, rect.x + l, rect.x + rect.width - r, rect.x + rect.width};
     float ys[4] = {rect.y, rect.y + b, rect.y + rect.height - t, rect.y + rect.height};
     float us[4] = {uv.uvLL.x, (sr.x + sprite.border.x) / uv.tw, (sr.x + sr.width - sprite.border.z) / uv.tw, uv.uvUR.x};
@@ -97,6 +104,18 @@ std::vector<Quad> SlicedQuads(const Sprite& sprite, const Rect& rect, const Spri
             if (q.r.width > 0 && q.r.height > 0) quads.push_back(q);
         }
     return quads;
+}
+
+// The centre slice of SlicedQuads (empty when the borders fill the rectangle).
+Rect SlicedCentre(const Sprite& sprite, const Rect& rect) {
+    const auto [l, b, r, t] = ScaledBorders(sprite, rect);
+    return {rect.x + l, rect.y + b, std::max(0.0f, rect.width - l - r), std::max(0.0f, rect.height - b - t)};
+}
+
+// An element-space rectangle in canvas pixels, under a map without rotation or shear.
+Rect CanvasRect(const Affine2D& m, const Rect& r) {
+    Vector2 p0 = m.Apply({r.x, r.y}), p1 = m.Apply({r.x + r.width, r.y + r.height});
+    return {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
 }
 
 // A fan from the centre along the rectangle's edge, over the filled angle (0 < amount < 1).
@@ -189,6 +208,12 @@ void Image::Populate(DrawList2D& list, const Affine2D& m, const Rect& rectIn, fl
     }
     if (type != ImageType::Filled) {
         for (const Quad& q : quads) EmitQuad(list, uv.tex, m, q, rgba);
+        // What an unturned image paints fully opaque hides the 3D scene behind it:
+        // all of a plain colour, the centre of a solid rounded rectangle.
+        if ((rgba >> 24) == 0xFFu && m.b == 0 && m.c == 0) {
+            if (!uv.tex) list.AddOpaqueRect(CanvasRect(m, rect));
+            else if (sliced && sprite->opaqueCentre) list.AddOpaqueRect(CanvasRect(m, SlicedCentre(*sprite, rect)));
+        }
         return;
     }
     const Rect clip = LinearFillClip(rect, fillMethod, fillOrigin, amount);

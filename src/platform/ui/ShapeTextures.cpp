@@ -265,6 +265,8 @@ std::shared_ptr<Sprite> ShapeTextures::RoundedRect(float radius) {
     t->name = "rounded rect " + std::to_string(r);
     float b = float(R + 2);
     s = Sprite::Create(t, {b, b, b, b}, float(k));
+    // Texels R + 1 and R + 2, either side of the centre line, lie well inside the fill.
+    s->opaqueCentre = true;
     return s;
 }
 

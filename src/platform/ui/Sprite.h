@@ -16,6 +16,9 @@ struct Sprite {
     Rect rect;       // texture pixels, y down from the top-left
     Vector4 border;  // left, bottom, right, top, texture pixels
     float pixelsPerUnit = 1;
+    // The centre slice of a bordered sprite draws fully opaque (every texel it
+    // samples has alpha one), as a solid rounded rectangle's does.
+    bool opaqueCentre = false;
 
     bool hasBorder() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
     // A sprite of the whole texture (null texture: null sprite).
