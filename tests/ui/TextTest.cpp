@@ -116,6 +116,39 @@ TEST(GlyphAtlasTest, APageGrowsKeepingItsGlyphsAndAFullOneOpensTheNext) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
+// A font asked for sizes and outlines in any order draws and measures each as a
+// face opened at that size alone does.
+TEST(TextTest, EverySizeAskedForInAnyOrderDrawsAsAFaceOpenedAtThatSize) {
+    const std::shared_ptr<Font> display = FontLibrary::Instance().Display();
+    ASSERT_TRUE(display);
+    auto pixels = [](const Glyph& g) {
+        std::vector<uint8_t> out;
+        const AtlasRegion& r = g.region;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x)
+                out.push_back(r.texture->data()[size_t(r.y + y) * size_t(r.texture->width()) + size_t(r.x + x)]);
+        return out;
+    };
+    auto shared = Font::Open(display->path());
+    ASSERT_TRUE(shared);
+    const int sizes[][2] = {{23, 0}, {61, 2}, {23, 0}, {37, 0}, {61, 0}, {37, 3}, {23, 2}};
+    for (const auto& [size, outline] : sizes) {
+        auto alone = Font::Open(display->path());
+        for (char32_t c : {U'W', U'g', U'Ж'}) {
+            const Glyph& a = shared->GetGlyph(c, size, outline);
+            const Glyph& b = alone->GetGlyph(c, size, outline);
+            EXPECT_EQ(a.advance, b.advance) << size << " " << outline;
+            EXPECT_EQ(a.left, b.left) << size << " " << outline;
+            EXPECT_EQ(a.top, b.top) << size << " " << outline;
+            EXPECT_EQ(pixels(a), pixels(b)) << size << " " << outline;
+            EXPECT_EQ(shared->Advance(c, size), alone->Advance(c, size));
+            EXPECT_EQ(shared->Kerning(U'A', c, size), alone->Kerning(U'A', c, size));
+        }
+        EXPECT_EQ(shared->Metrics(size).ascent, alone->Metrics(size).ascent) << size;
+        EXPECT_EQ(shared->Metrics(size).lineSkip, alone->Metrics(size).lineSkip) << size;
+    }
+}
+
 TEST(TextTest, CjkTextFallsBackToTheCjkFontAndLatinStaysInThePrimary) {
     TextLayout layout;
     layout.Build("Hi 你好 안녕", {}, {0, 0});

@@ -81,31 +81,47 @@ struct Font::Impl {
     std::string path, name;
     int faceIndex = 0;
     std::shared_ptr<FontFile> file;
-    TTF_Font* probe = nullptr;  // for glyph presence; any size will do
-    std::unordered_map<uint32_t, TTF_Font*> sized;  // (size, outline) -> opened face
+    // One opened face per outline thickness, set to the size asked for each
+    // time (a face of a large font holds megabytes, whatever its size); the
+    // plain one also answers which glyphs the font has.
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::unordered_map<int, Face> faces;            // by outline
     std::unordered_map<uint64_t, Glyph> glyphs;     // rasterized, by (code point, size, outline)
     std::unordered_map<uint64_t, float> advances;   // by (code point, size)
+    std::unordered_map<int, FontMetrics> metrics;   // by size
+    std::unordered_map<uint64_t, float> kernings;   // by (left, right, size)
     mutable std::unordered_map<char32_t, bool> provided;
 
     ~Impl() {
-        for (auto& [key, f] : sized)
-            if (f) TTF_CloseFont(f);
-        if (probe) TTF_CloseFont(probe);
+        for (auto& [outline, face] : faces)
+            if (face.font) TTF_CloseFont(face.font);
     }
 
+    TTF_Font* Probe() const { return faces.at(0).font; }
+
     TTF_Font* At(int size, int outline) {
-        uint32_t key = uint32_t(size) | (uint32_t(outline) << 16);
-        auto it = sized.find(key);
-        if (it != sized.end()) return it->second;
-        TTF_Font* f = file->Open(size, faceIndex);
-        if (!f) {
-            Log::Error("ui: font " + name + " does not open at " + std::to_string(size) + " px: " + TTF_GetError());
-        } else {
-            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-            if (outline > 0) TTF_SetFontOutline(f, outline);
+        auto it = faces.find(outline);
+        if (it == faces.end()) {
+            TTF_Font* f = file->Open(size, faceIndex);
+            if (!f) {
+                Log::Error("ui: font " + name + " does not open at " + std::to_string(size) + " px: " + TTF_GetError());
+            } else {
+                TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+                if (outline > 0) TTF_SetFontOutline(f, outline);
+            }
+            faces.emplace(outline, Face{f, size});
+            return f;
         }
-        sized.emplace(key, f);
-        return f;
+        Face& face = it->second;
+        if (face.font && face.size != size) {
+            if (TTF_SetFontSize(face.font, size) != 0)
+                Log::Error("ui: font " + name + " does not take " + std::to_string(size) + " px: " + TTF_GetError());
+            face.size = size;
+        }
+        return face.font;
     }
 };
 
@@ -124,7 +140,8 @@ std::shared_ptr<Font> Font::Open(const std::string& path, int faceIndex, std::st
     font->_impl->path = path;
     font->_impl->faceIndex = faceIndex;
     font->_impl->file = std::move(file);
-    font->_impl->probe = probe;
+    TTF_SetFontHinting(probe, TTF_HINTING_LIGHT);
+    font->_impl->faces.emplace(0, Impl::Face{probe, 32});
     if (name.empty()) {
         const char* family = TTF_FontFaceFamilyName(probe);
         const char* style = TTF_FontFaceStyleName(probe);
@@ -141,27 +158,36 @@ const std::string& Font::path() const { return _impl->path; }
 bool Font::HasGlyph(char32_t cp) const {
     auto it = _impl->provided.find(cp);
     if (it != _impl->provided.end()) return it->second;
-    bool has = TTF_GlyphIsProvided32(_impl->probe, Uint32(cp)) != 0;
+    bool has = TTF_GlyphIsProvided32(_impl->Probe(), Uint32(cp)) != 0;
     _impl->provided.emplace(cp, has);
     return has;
 }
 
 FontMetrics Font::Metrics(int pixelSize) const {
     pixelSize = std::clamp(pixelSize, 1, MaxPixelSize);
+    // Kept by size, as the kerning below: the face is resized only to draw or
+    // measure a glyph not met at that size before.
+    if (auto it = _impl->metrics.find(pixelSize); it != _impl->metrics.end()) return it->second;
     FontMetrics m;
     if (TTF_Font* f = _impl->At(pixelSize, 0)) {
         m.ascent = float(TTF_FontAscent(f));
         m.descent = float(TTF_FontDescent(f));
         m.lineSkip = float(TTF_FontLineSkip(f));
     }
+    _impl->metrics.emplace(pixelSize, m);
     return m;
 }
 
 float Font::Kerning(char32_t left, char32_t right, int pixelSize) const {
     pixelSize = std::clamp(pixelSize, 1, MaxPixelSize);
+    const uint64_t key = uint64_t(left) | (uint64_t(right) << 21) | (uint64_t(pixelSize) << 42);
+    if (auto it = _impl->kernings.find(key); it != _impl->kernings.end()) return it->second;
+    if (_impl->kernings.size() > 65536) _impl->kernings.clear();
     TTF_Font* f = _impl->At(pixelSize, 0);
-    if (!f || !TTF_GetFontKerning(f)) return 0;
-    return float(TTF_GetFontKerningSizeGlyphs32(f, Uint32(left), Uint32(right)));
+    const float kerning =
+        f && TTF_GetFontKerning(f) ? float(TTF_GetFontKerningSizeGlyphs32(f, Uint32(left), Uint32(right))) : 0;
+    _impl->kernings.emplace(key, kerning);
+    return kerning;
 }
 
 float Font::Advance(char32_t cp, int pixelSize) const {

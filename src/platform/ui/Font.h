@@ -1,6 +1,7 @@
 #pragma once
 // Font: one face of a TrueType/OpenType file, usable at any pixel size.
-// The file is mapped once, whatever faces and sizes are opened from it. A
+// The file is mapped once, and the face opened once for every size (and once
+// more per outline thickness), whatever sizes are asked for. A
 // glyph's advance is known without drawing it; its bitmap is rasterized the
 // first time it is drawn at a size (plain or outlined) with SDL_ttf into the
 // shared GlyphAtlas and kept for the rest of the run. A Font draws only the
