@@ -101,6 +101,34 @@ TEST(TextureTest, BadBytesFailAndKeepThePixels) {
     EXPECT_TRUE(Texture().EncodePNG().empty());
 }
 
+// A quad joins the earlier call of its texture when what was drawn between keeps
+// clear of it, and starts a call of its own when something there comes near.
+TEST(DrawList2DTest, QuadsJoinAnEarlierCallOnlyPastWhatKeepsClearOfThem) {
+    DrawList2D list;
+    Texture a(1, 1), b(1, 1);
+    list.AddQuad(&a, {0, 0}, {10, 10}, 0xFFFFFFFFu);
+    list.AddQuad(&b, {100, 0}, {110, 10}, 0xFFFFFFFFu);
+    list.AddQuad(&a, {0, 100}, {10, 110}, 0xFF0000FFu);  // clear of b: drawn with the first
+    list.AddQuad(&b, {100, 100}, {110, 110}, 0xFFFFFFFFu);
+    list.AddQuad(&a, {105, 5}, {120, 20}, 0xFFFFFFFFu);   // over both b quads' call: after it
+    list.AddQuad(&b, {101, 21}, {109, 99}, 0xFFFFFFFFu);  // a pixel below the last a: after it
+    const auto& cmds = list.commands();
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_EQ(cmds[0].texture, &a);
+    EXPECT_EQ(cmds[0].indexCount, 12u);
+    EXPECT_EQ(cmds[1].texture, &b);
+    EXPECT_EQ(cmds[1].firstIndex, 12u);
+    EXPECT_EQ(cmds[1].indexCount, 12u);
+    EXPECT_EQ(cmds[2].texture, &a);
+    EXPECT_EQ(cmds[3].texture, &b);
+    EXPECT_EQ(cmds[3].firstIndex + cmds[3].indexCount, uint32_t(list.indices().size()));
+    // Each call's triangles are the quads it took, in the order they were added.
+    const std::vector<uint32_t> firstOfEach = {0, 8, 4, 12, 16, 20};
+    const size_t at[] = {0, 6, 12, 18, 24, 30};
+    for (size_t q = 0; q < 6; ++q) EXPECT_EQ(list.indices()[at[q]], firstOfEach[q]) << "quad " << q;
+    EXPECT_EQ(list.vertices()[list.indices()[6]].rgba, 0xFF0000FFu);
+}
+
 TEST(DrawList2DTest, CommandsMergeAndSplitOnStateChanges) {
     DrawList2D list;
     Texture a(1, 1), b(1, 1);

@@ -18,6 +18,20 @@ Rect Intersect(Rect a, Rect b) {
     float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
+
+// Whether two bounds come near enough to share a sample, with room for the
+// rasterizer's snapping of vertices.
+bool Near(const Rect& a, const Rect& b) {
+    const float m = 2;
+    return a.x < b.x + b.width + m && b.x < a.x + a.width + m && a.y < b.y + b.height + m &&
+           b.y < a.y + a.height + m;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
 
 DrawList2D::~DrawList2D() { Unregister(this); }
@@ -31,14 +45,16 @@ void DrawList2D::Clear() {
     _blend = BlendMode2D::Alpha;
 }
 
-DrawCommand2D& DrawList2D::CommandFor(Texture* texture) {
+// The latest call of this state that nothing drawn after it comes near
+// `bounds` on, else a new one at the end.
+DrawCommand2D& DrawList2D::CommandFor(Texture* texture, const Rect& bounds) {
     bool scissor = !_scissors.empty();
     Rect rect = scissor ? _scissors.back() : Rect{};
-    if (!_commands.empty()) {
-        DrawCommand2D& last = _commands.back();
-        if (last.texture == texture && last.blend == _blend && last.hasScissor == scissor &&
-            (!scissor || last.scissor == rect))
-            return last;
+    for (size_t i = _commands.size(); i-- > 0;) {
+        DrawCommand2D& c = _commands[i];
+        if (c.texture == texture && c.blend == _blend && c.hasScissor == scissor && (!scissor || c.scissor == rect))
+            return c;
+        if (Near(c.bounds, bounds)) break;
     }
     DrawCommand2D cmd;
     cmd.texture = texture;
@@ -46,6 +62,7 @@ DrawCommand2D& DrawList2D::CommandFor(Texture* texture) {
     cmd.hasScissor = scissor;
     cmd.scissor = rect;
     cmd.firstIndex = uint32_t(_indices.size());
+    cmd.bounds = bounds;
     _commands.push_back(cmd);
     return _commands.back();
 }
@@ -63,11 +80,23 @@ void DrawList2D::AddTriangles(Texture* texture, const Vertex2D* vertices, size_t
             return;
         }
     }
-    DrawCommand2D& cmd = CommandFor(texture);
-    uint32_t base = uint32_t(_vertices.size());
+    float x0 = vertices[0].x, y0 = vertices[0].y, x1 = x0, y1 = y0;
+    for (size_t i = 1; i < vertexCount; ++i) {
+        x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
+        y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
+    }
+    const Rect bounds{x0, y0, x1 - x0, y1 - y0};
+    DrawCommand2D& cmd = CommandFor(texture, bounds);
+    const uint32_t base = uint32_t(_vertices.size());
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
-    for (size_t i = 0; i < indexCount; ++i) _indices.push_back(base + indices[i]);
+    // The call's indices end where the next call's begin: the later calls move up.
+    const uint32_t at = cmd.firstIndex + cmd.indexCount;
+    _indices.insert(_indices.begin() + at, indices, indices + indexCount);
+    for (uint32_t* i = _indices.data() + at, *end = i + indexCount; i != end; ++i) *i += base;
+    for (DrawCommand2D* c = &cmd + 1; c != _commands.data() + _commands.size(); ++c)
+        c->firstIndex += uint32_t(indexCount);
     cmd.indexCount += uint32_t(indexCount);
+    cmd.bounds = Union(cmd.bounds, bounds);
 }
 
 void DrawList2D::AddQuad(Texture* texture, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, uint32_t rgba) {

@@ -30,6 +30,8 @@ struct Vertex2D {
 enum class BlendMode2D : uint8_t { Alpha, Additive };
 
 // One draw call: a run of indices sharing texture, scissor and blend mode.
+// Triangles join an earlier call of the same state when nothing drawn between
+// reaches their bounds, so the picture is the one drawn in the order added.
 struct DrawCommand2D {
     Texture* texture = nullptr;  // null = plain white (vertex colour only)
     bool hasScissor = false;
@@ -37,6 +39,7 @@ struct DrawCommand2D {
     BlendMode2D blend = BlendMode2D::Alpha;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    Rect bounds;  // canvas pixels around every vertex of its triangles
 };
 
 class DrawList2D {
@@ -99,7 +102,7 @@ public:
     static std::vector<DrawList2D*> Registered();
 
 private:
-    DrawCommand2D& CommandFor(Texture* texture);
+    DrawCommand2D& CommandFor(Texture* texture, const Rect& bounds);
 
     std::vector<Vertex2D> _vertices;
     std::vector<uint32_t> _indices;
