@@ -42,17 +42,23 @@ int RowsWith(const Texture& t, Color want) {
     return rows;
 }
 
+// An offscreen window of the size, without vsync.
+WindowOptions Offscreen(int width, int height, bool inBackground = false) {
+    WindowOptions o;
+    o.offscreen = true;
+    o.width = width;
+    o.height = height;
+    o.vsync = false;
+    o.openInBackground = inBackground;
+    return o;
+}
+
 // A 180x320 offscreen window with the render system in the engine.
 class OffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RenderSettings::Reset();
-        WindowOptions o;
-        o.offscreen = true;
-        o.width = 180;
-        o.height = 320;
-        o.vsync = false;
-        if (!window.Open(o)) GTEST_SKIP() << "no offscreen GL context on this machine";
+        if (!window.Open(Offscreen(180, 320))) GTEST_SKIP() << "no offscreen GL context on this machine";
         engine.AddSystem(&render);
     }
     void TearDown() override { engine.RemoveSystem(&render); }
@@ -115,10 +121,7 @@ TEST_F(OffscreenTest, LitSceneMatchesReference) {
 TEST_F(OffscreenTest, DrawListsLandInCanvasPixelsWithYDownAndScissor) {
     // Reopened without MSAA: a new context (the renderer starts over) and the window's own buffer.
     engine.Frame(1.0f / 60.0f);
-    WindowOptions o;
-    o.offscreen = true;
-    o.width = 180;
-    o.height = 320;
+    WindowOptions o = Offscreen(180, 320);
     o.msaaSamples = 0;
     ASSERT_TRUE(window.Open(o));
     EXPECT_EQ(window.msaaSamples(), 0);
@@ -202,12 +205,7 @@ TEST_F(OffscreenTest, ADrawnPaintedTextureGivesBackItsPixelsAndPaintsThemAgainWh
     EXPECT_TRUE(drawn());
     EXPECT_EQ(green->cpuBytes(), 0u);
     // A new context has no copy of them: they are painted for its upload.
-    WindowOptions o;
-    o.offscreen = true;
-    o.width = 180;
-    o.height = 320;
-    o.vsync = false;
-    ASSERT_TRUE(window.Open(o));
+    ASSERT_TRUE(window.Open(Offscreen(180, 320)));
     EXPECT_TRUE(drawn());
     EXPECT_EQ(paints, 3);
     // Edited (on its pixels painted again), it keeps them and shows the edit.
@@ -505,13 +503,7 @@ TEST(BackgroundWindowTest, DrawsWhatAWindowOpenedInPlaceDraws) {
         RenderSettings::Reset();
         Window window;
         Engine engine;
-        WindowOptions o;
-        o.offscreen = true;
-        o.width = 180;
-        o.height = 320;
-        o.vsync = false;
-        o.openInBackground = background;
-        if (!window.Open(o)) return nullptr;
+        if (!window.Open(Offscreen(180, 320, background))) return nullptr;
         EXPECT_TRUE(window.isOpen());
         EXPECT_TRUE(window.hasGL());
         EXPECT_EQ(window.width(), 180);
@@ -537,12 +529,7 @@ TEST(BackgroundWindowTest, DrawsWhatAWindowOpenedInPlaceDraws) {
 // the thread made, and the next one opens as usual.
 TEST(BackgroundWindowTest, ClosedBeforeItsFirstFrameItLetsGoOfEverything) {
     Window window;
-    WindowOptions o;
-    o.offscreen = true;
-    o.width = 90;
-    o.height = 160;
-    o.vsync = false;
-    o.openInBackground = true;
+    const WindowOptions o = Offscreen(90, 160, true);
     if (!window.Open(o)) GTEST_SKIP() << "no offscreen GL context on this machine";
     ASSERT_TRUE(window.Open(o));  // opening again closes the first one
     window.Close();
