@@ -1,6 +1,7 @@
 #include "scenes/JumpTerrain.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -66,7 +67,8 @@ void JumpTerrain::Build(Transform* camera) {
     terrain->_Grass2Height = {0.4f, 3.4f, 1};
     terrain->_SandHeight = {2.8f, 6.8f, 1};
     terrain->_Sand2Height = {6.2f, 15.0f, 1};
-    static const std::vector<DeepHeightMap> hills = {Hills(1), Hills(2)};
+    // Made once and shared by every challenge's terrain (1 MB each).
+    static const auto hills = std::make_shared<const std::vector<DeepHeightMap>>(std::vector{Hills(1), Hills(2)});
     terrain->ma_deepTex = hills;
     terrain->needAddDeepTexRate = 0.35f;
     terrain->deepTexScale = 0.8f;

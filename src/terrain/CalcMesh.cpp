@@ -74,10 +74,10 @@ int CalcMesh::TileOf(int c) {
 float CalcMesh::GetAdditionalHighmap(int x, int z, float scale) const {
     if (terrainIndex.empty()) return 0;
     int k = TileIndex(TileOf(x), TileOf(z));
-    if (k == 999 || k < 0 || k >= int(ma_deepTex.size())) return 0;
+    if (k == 999 || k < 0 || !ma_deepTex || k >= int(ma_deepTex->size())) return 0;
     int px = ((x % TileSize) + TileSize) % TileSize;
     int pz = ((z % TileSize) + TileSize) % TileSize;
-    return (ma_deepTex[size_t(k)].At(px, pz) - highInterval / 255.0f) * scale;
+    return ((*ma_deepTex)[size_t(k)].At(px, pz) - highInterval / 255.0f) * scale;
 }
 
 float CalcMesh::HeightAt(float worldX, float worldZ) const {
@@ -102,8 +102,8 @@ void CalcMesh::Start() {
         for (int j = 0; j < MapTiles; ++j) {
             int r = generator.Next(0, 1000);
             int k = 999;
-            if (!ma_deepTex.empty() && needAddDeepTexRate * 1000.0f > float(r))
-                k = generator.Next(0, int(ma_deepTex.size()));
+            if (ma_deepTex && !ma_deepTex->empty() && needAddDeepTexRate * 1000.0f > float(r))
+                k = generator.Next(0, int(ma_deepTex->size()));
             terrainIndex[size_t(i)][size_t(j)] = k;
         }
     ml_lineIndex.clear();

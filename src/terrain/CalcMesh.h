@@ -46,7 +46,8 @@ public:
     static constexpr int Corners = (XLength - 1) * (YLength - 1) * 6;  // 384
 
     Transform* m_camTrans = nullptr;
-    std::vector<DeepHeightMap> ma_deepTex;
+    // Shared, read only: every terrain of a scene kind samples the same maps.
+    std::shared_ptr<const std::vector<DeepHeightMap>> ma_deepTex;
     float needAddDeepTexRate = 0.2f;
     float deepTexScale = 1.0f;
     float buildDecoTexScale = 40;

@@ -37,7 +37,7 @@ protected:
             t->heightScale = 13;
             t->_relief = 3.5f;
         }
-        t->ma_deepTex = std::move(deep);
+        t->ma_deepTex = std::make_shared<const std::vector<DeepHeightMap>>(std::move(deep));
         engine.RunFrames(1);
         return t;
     }
