@@ -83,6 +83,11 @@ TEST(TextureTest, ACoverageTextureReadsAsWhiteWithItsAlphaAndGrowsKeepingItsRows
     t->SetData(1, 1, red);  // replaced by colour pixels
     EXPECT_EQ(t->format(), TextureFormat::Rgba8);
     EXPECT_EQ(t->GetPixel(0, 0), Color(1, 0, 0, 1));
+
+    // A painted one is painted in its own bytes.
+    auto painted = Texture::CreatePainted(2, 1, [](std::vector<uint8_t>& px) { px.back() = 200; }, TextureFormat::Alpha8);
+    EXPECT_EQ(painted->data(), (std::vector<uint8_t>{0, 200}));
+    EXPECT_EQ(painted->GetPixel(1, 0), Color::Bytes(255, 255, 255, 200));
 }
 
 TEST(TextureTest, BadBytesFailAndKeepThePixels) {

@@ -111,9 +111,10 @@ private:
     }
 
     void Run(const Texture& t, Texture::Painter& paint) {
-        t._pixels.assign(size_t(t._width) * size_t(t._height) * 4, 0);
+        const size_t bytes = size_t(t._width) * size_t(t._height) * size_t(t.bytesPerPixel());
+        t._pixels.assign(bytes, 0);
         paint(t._pixels);
-        t._pixels.resize(size_t(t._width) * size_t(t._height) * 4);
+        t._pixels.resize(bytes);
         t._repaint = std::move(paint);  // kept to paint them again once given back
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -140,12 +141,13 @@ private:
     unsigned _threads = 0;
 };
 
-std::shared_ptr<Texture> Texture::CreatePainted(int width, int height, Painter paint) {
+std::shared_ptr<Texture> Texture::CreatePainted(int width, int height, Painter paint, TextureFormat format) {
     auto t = std::make_shared<Texture>();
     t->_width = std::max(0, width);
     t->_height = std::max(0, height);
+    t->_format = format;
     if (!paint || t->_width == 0 || t->_height == 0) {
-        t->_pixels.assign(size_t(t->_width) * size_t(t->_height) * 4, 0);
+        t->_pixels.assign(size_t(t->_width) * size_t(t->_height) * size_t(t->bytesPerPixel()), 0);
         return t;
     }
     t->_paint = std::move(paint);
@@ -169,9 +171,10 @@ void Texture::DropPaint() const {
 
 void Texture::Repaint() const {
     _givenBack = false;
-    _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
+    const size_t bytes = size_t(_width) * size_t(_height) * size_t(bytesPerPixel());
+    _pixels.assign(bytes, 0);
     _repaint(_pixels);
-    _pixels.resize(size_t(_width) * size_t(_height) * 4);
+    _pixels.resize(bytes);
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const uint8_t* bytes, size_t size) {

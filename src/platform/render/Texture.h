@@ -47,11 +47,13 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     static std::shared_ptr<Texture> Create(int width, int height, Color fill = Color::Clear());
-    // A width x height texture whose RGBA8 bytes (top row first, all zero when
-    // `paint` starts) are painted as described above. `paint` may run on
-    // another thread: it must only write the bytes it is given.
-    using Painter = std::function<void(std::vector<uint8_t>& rgba)>;
-    static std::shared_ptr<Texture> CreatePainted(int width, int height, Painter paint);
+    // A width x height texture whose bytes (top row first, all zero when
+    // `paint` starts; RGBA8, or the alpha alone for Alpha8) are painted as
+    // described above. `paint` may run on another thread: it must only write
+    // the bytes it is given.
+    using Painter = std::function<void(std::vector<uint8_t>& bytes)>;
+    static std::shared_ptr<Texture> CreatePainted(int width, int height, Painter paint,
+                                                  TextureFormat format = TextureFormat::Rgba8);
     // Starts the painter threads now rather than with the first painted texture.
     static void StartPainters();
     // Decodes PNG/JPEG/BMP/TGA bytes; null (and a logged error) when they do not decode.

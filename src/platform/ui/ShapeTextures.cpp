@@ -257,11 +257,9 @@ std::shared_ptr<Sprite> ShapeTextures::RoundedRect(float radius) {
                 float outside =
                     std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
                 float d = outside + std::min(std::max(qx, qy), 0.0f) - float(R);
-                uint8_t* p = &px[(size_t(y) * size_t(size) + size_t(x)) * 4];
-                p[0] = p[1] = p[2] = 255;
-                p[3] = uint8_t(std::lround(Edge(d) * 255));
+                px[size_t(y) * size_t(size) + size_t(x)] = uint8_t(std::lround(Edge(d) * 255));
             }
-    });
+    }, TextureFormat::Alpha8);
     t->name = "rounded rect " + std::to_string(r);
     float b = float(R + 2);
     s = Sprite::Create(t, {b, b, b, b}, float(k));
@@ -285,11 +283,9 @@ std::shared_ptr<Sprite> ShapeTextures::Ring(float thickness) {
                 float dx = float(x) + 0.5f - size * 0.5f, dy = float(y) + 0.5f - size * 0.5f;
                 float d = std::sqrt(dx * dx + dy * dy);
                 float a = Edge(d - outer) * (key >= 100 ? 1.0f : 1.0f - Edge(d - inner));
-                uint8_t* p = &px[(size_t(y) * size + size_t(x)) * 4];
-                p[0] = p[1] = p[2] = 255;
-                p[3] = uint8_t(std::lround(a * 255));
+                px[size_t(y) * size + size_t(x)] = uint8_t(std::lround(a * 255));
             }
-    });
+    }, TextureFormat::Alpha8);
     t->name = key >= 100 ? "circle" : "ring";
     s = Sprite::Create(t);
     return s;

@@ -2,7 +2,8 @@
 // ShapeTextures: procedural sprites for UI made in code: rounded rectangles
 // (9-sliced, so any size keeps its corner radius), circles, rings and a small
 // set of icons. They are white with grey shading and antialiased edges, so
-// an Image's colour tints them. Each is made once and cached; its pixels are
+// an Image's colour tints them; the plain white shapes (rectangles, discs and
+// rings) keep only their coverage (TextureFormat::Alpha8). Each is made once and cached; its pixels are
 // painted when first drawn or read (see Texture::CreatePainted).
 #include <memory>
 
