@@ -34,17 +34,33 @@ namespace {
 
 class AutoPlayerTest : public MergeTest {
 protected:
-    // Plays `seconds` of game time on a fresh save with the game's own tables.
-    std::vector<std::string> Play(double seconds, AutoPlayer** out = nullptr) {
+    // A fresh save, loaded into a fresh engine.
+    void FreshSave() {
         ResetEngine();
         PlayerPrefs::DeleteAll();
         PlayerData::ResetToDefaults();
         PlayerData::Load();
-        Random::InitState(99);
+    }
+    // The merge world with the game's own tables, its camera fitted to the field.
+    void BuildFittedWorld() {
         BuildWorld();
         game->_ItemNodeGroupData = nullptr;
         game->_LevelData = nullptr;
         FitCameraToField();
+    }
+    // A casual player for `seconds` of game time (the next players start engaged again).
+    static AutoPlayer* AttachCasual(double seconds) {
+        AutoPlayer::startProfile = AutoPlayProfile::Casual;
+        AutoPlayer* player = AutoPlayer::Attach(seconds);
+        AutoPlayer::startProfile = AutoPlayProfile::Engaged;
+        return player;
+    }
+
+    // Plays `seconds` of game time on a fresh save with the game's own tables.
+    std::vector<std::string> Play(double seconds, AutoPlayer** out = nullptr) {
+        FreshSave();
+        Random::InitState(99);
+        BuildFittedWorld();
         AutoPlayer* player = AutoPlayer::Attach(seconds);
         std::vector<std::string> lines;
         player->output = [&lines](const std::string& line) { lines.push_back(line); };
@@ -174,18 +190,10 @@ TEST_F(AutoPlayerTest, AVideoPlaysItsWholeLengthInGameTime) {
 // next day after it, and a casual player's time away moves it on by hours.
 TEST_F(AutoPlayerTest, TheCalendarCrossesMidnightWithGameTime) {
     const int64_t lateEvening = 1767311880000;  // 01/01/2026 23:58 UTC
-    ResetEngine();
-    PlayerPrefs::DeleteAll();
-    PlayerData::ResetToDefaults();
-    PlayerData::Load();
+    FreshSave();
     Clock::Freeze(lateEvening);
-    BuildWorld();
-    game->_ItemNodeGroupData = nullptr;
-    game->_LevelData = nullptr;
-    FitCameraToField();
-    AutoPlayer::startProfile = AutoPlayProfile::Casual;
-    AutoPlayer* player = AutoPlayer::Attach(900);
-    AutoPlayer::startProfile = AutoPlayProfile::Engaged;
+    BuildFittedWorld();
+    AutoPlayer* player = AttachCasual(900);
     player->traits.sessionMin = player->traits.sessionMax = 200;
     player->traits.awayMin = player->traits.awayMax = 5 * 3600;
     std::vector<std::string> lines;
@@ -215,17 +223,9 @@ public:
 };
 
 TEST_F(AutoPlayerTest, APanelThatStaysOpenDoesNotHoldTheVisitForGood) {
-    ResetEngine();
-    PlayerPrefs::DeleteAll();
-    PlayerData::ResetToDefaults();
-    PlayerData::Load();
-    BuildWorld();
-    game->_ItemNodeGroupData = nullptr;
-    game->_LevelData = nullptr;
-    FitCameraToField();
-    AutoPlayer::startProfile = AutoPlayProfile::Casual;
-    AutoPlayer* player = AutoPlayer::Attach(600);
-    AutoPlayer::startProfile = AutoPlayProfile::Engaged;
+    FreshSave();
+    BuildFittedWorld();
+    AutoPlayer* player = AttachCasual(600);
     player->traits.sessionMin = player->traits.sessionMax = 120;
     player->traits.awayMin = player->traits.awayMax = 60;
     player->traits.closesGame = false;  // the game stays open: the panel too
