@@ -111,10 +111,7 @@ private:
     }
 
     void Run(const Texture& t, Texture::Painter& paint) {
-        const size_t bytes = size_t(t._width) * size_t(t._height) * size_t(t.bytesPerPixel());
-        t._pixels.assign(bytes, 0);
-        paint(t._pixels);
-        t._pixels.resize(bytes);
+        t.PaintWith(paint);
         t._repaint = std::move(paint);  // kept to paint them again once given back
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -169,12 +166,16 @@ void Texture::DropPaint() const {
     _givenBack = false;
 }
 
-void Texture::Repaint() const {
-    _givenBack = false;
+void Texture::PaintWith(const Painter& paint) const {
     const size_t bytes = size_t(_width) * size_t(_height) * size_t(bytesPerPixel());
     _pixels.assign(bytes, 0);
-    _repaint(_pixels);
+    paint(_pixels);
     _pixels.resize(bytes);
+}
+
+void Texture::Repaint() const {
+    _givenBack = false;
+    PaintWith(_repaint);
 }
 
 std::shared_ptr<Texture> Texture::FromImage(const uint8_t* bytes, size_t size) {
@@ -272,8 +273,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
-    Realize();
-    _repaint = nullptr;  // edited: no longer what its painter makes
+    BeginEdit();
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     const size_t at = size_t(y) * size_t(_width) + size_t(x);
     if (_format == TextureFormat::Alpha8) {
@@ -291,8 +291,7 @@ void Texture::SetPixel(int x, int y, Color c) {
 }
 
 void Texture::SetPixels(const std::vector<Color>& pixels) {
-    Realize();
-    _repaint = nullptr;  // edited: no longer what its painter makes
+    BeginEdit();
     size_t n = size_t(_width) * size_t(_height);
     if (pixels.size() != n) {
         Log::Error("render: SetPixels got " + std::to_string(pixels.size()) + " colours for " + std::to_string(n) +
@@ -347,8 +346,7 @@ void Texture::Resize(int width, int height, Color fill) {
 }
 
 std::vector<uint8_t>& Texture::EditRows(int top, int bottom) {
-    Realize();
-    _repaint = nullptr;  // edited: no longer what its painter makes
+    BeginEdit();
     ++_version;
     top = std::clamp(top, 0, _height);
     bottom = std::clamp(bottom, top, _height);
@@ -359,8 +357,7 @@ std::vector<uint8_t>& Texture::EditRows(int top, int bottom) {
 
 void Texture::GrowRows(int height) {
     if (height <= _height) return;
-    Realize();
-    _repaint = nullptr;
+    BeginEdit();
     _pixels.resize(size_t(_width) * size_t(height) * size_t(bytesPerPixel()), 0);
     _height = height;
     ++_version;

@@ -93,8 +93,7 @@ public:
     void Resize(int width, int height, Color fill = Color::Clear());
     // Writable bytes; the texture is re-uploaded before its next draw.
     std::vector<uint8_t>& EditData() {
-        Realize();
-        _repaint = nullptr;  // edited: no longer what its painter makes
+        BeginEdit();
         ++_version;
         _dirtyTop = 0;
         _dirtyBottom = _height;
@@ -130,6 +129,13 @@ private:
         if (_painting.load(std::memory_order_acquire)) AwaitPaint();
         else if (_givenBack) Repaint();
     }
+    // Pixels about to be edited: there, and no longer what a painter makes.
+    void BeginEdit() {
+        Realize();
+        _repaint = nullptr;
+    }
+    // The pixels as `paint` makes them, on a cleared buffer of this size and format.
+    void PaintWith(const Painter& paint) const;
     void AwaitPaint() const;
     void Repaint() const;
     void DropPaint() const;
