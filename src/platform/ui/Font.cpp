@@ -3,11 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -15,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/MappedFile.h"
 
 namespace meadow {
 
@@ -42,39 +38,23 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         if (auto it = open.find(path); it != open.end())
             if (auto file = it->second.lock()) return file;
-        auto file = std::shared_ptr<FontFile>(new FontFile(path));
-        if (!file->_data) return nullptr;
+        // SDL reads a font from memory of an int's size at most.
+        std::shared_ptr<const MappedFile> bytes = MappedFile::Open(path);
+        if (!bytes || bytes->size() >= (size_t(1) << 31)) return nullptr;
+        auto file = std::shared_ptr<FontFile>(new FontFile(std::move(bytes)));
         open[path] = file;
         return file;
     }
-    ~FontFile() {
-        if (_data) munmap(_data, _size);
-    }
-    FontFile(const FontFile&) = delete;
-    FontFile& operator=(const FontFile&) = delete;
 
     // A face of the file at one pixel size; the file's bytes are read where they lie.
     TTF_Font* Open(int pixelSize, int faceIndex) const {
-        SDL_RWops* rw = SDL_RWFromConstMem(_data, int(_size));
+        SDL_RWops* rw = SDL_RWFromConstMem(_bytes->data(), int(_bytes->size()));
         return rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, faceIndex) : nullptr;
     }
 
 private:
-    explicit FontFile(const std::string& path) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st {};
-        if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (off_t(1) << 31)) {
-            void* data = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (data != MAP_FAILED) {
-                _data = data;
-                _size = size_t(st.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    void* _data = nullptr;
-    size_t _size = 0;
+    explicit FontFile(std::shared_ptr<const MappedFile> bytes) : _bytes(std::move(bytes)) {}
+    std::shared_ptr<const MappedFile> _bytes;
 };
 
 struct Font::Impl {
