@@ -82,7 +82,7 @@ const std::vector<float>& SoundManager::EnvelopeOf(const AudioClipPtr& clip) {
     auto it = _envelopes.find(clip);
     if (it != _envelopes.end()) return it->second;
     std::vector<float> envelope;
-    const std::vector<int16_t>& samples = clip->Samples();
+    const std::span<const int16_t> samples = clip->Pcm();  // in memory or in the mapped cache
     if (!samples.empty()) {
         const size_t block = size_t(EnvelopeBlockFrames) * AudioClip::Channels;
         envelope.resize((samples.size() + block - 1) / block, 0.0f);

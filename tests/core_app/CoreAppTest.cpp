@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -20,6 +21,7 @@
 #include "core/StructBigNumber.h"
 #include "core/Unit.h"
 #include "audio/AudioTestSupport.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/MusicScores.h"
 #include "platform/audio/SynthBank.h"
@@ -27,6 +29,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MappedFile.h"
 #include "platform/engine/Pool.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
@@ -349,6 +352,39 @@ TEST_F(CoreAppTest, TheMixNeverReachesFullScaleAndAnEffectStaysUnderTheMusic) {
         EXPECT_LE(peak, int(SoundManager::MusicPeak * 32767)) << "effect " << k;
         EXPECT_GT(peak, int(SoundManager::EffectPeak * 32767 * 0.9)) << "effect " << k << " is heard";
     }
+}
+
+// Effects read from the sound cache lie in a mapped file, not in memory: they
+// share the headroom all the same, so a burst of one loud effect stops where
+// the room runs out instead of piling up.
+TEST_F(CoreAppTest, EffectsFromAMappedFileShareTheHeadroomLikeThoseInMemory) {
+    std::vector<int16_t> loud(size_t(AudioClip::SampleRate / 2) * AudioClip::Channels);
+    for (size_t i = 0; i < loud.size(); ++i) loud[i] = (i / 200) % 2 ? 32767 : -32767;
+    char folder[] = "/tmp/meadow-mapped-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/effects.pcm";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(loud.data()), std::streamsize(loud.size() * sizeof(int16_t)));
+    }
+    std::shared_ptr<const MappedFile> file = MappedFile::Open(path);
+    ASSERT_TRUE(file);
+    auto started = [&](AudioClipPtr clip) {
+        auto* sound = GameObject::Create("sound")->AddComponent<SoundManager>();
+        sound->RegisterSound({AudioEnums::SoundId::Coins, clip});
+        Seconds(0.6f);  // the effects source's fade-in
+        for (int i = 0; i < 6; ++i) sound->PlaySound(AudioEnums::SoundId::Coins);
+        const int playing = sound->_SoundAudioSource->PlayingOneShots();
+        GameObject::Destroy(sound->gameObject());
+        Seconds(0.1f);
+        return playing;
+    };
+    const int inMemory = started(std::make_shared<AudioClip>("loud", loud));
+    const int mapped = started(std::make_shared<AudioClip>("loud", file, reinterpret_cast<const int16_t*>(file->data()),
+                                                           loud.size()));
+    EXPECT_LT(inMemory, 6);
+    EXPECT_EQ(mapped, inMemory);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(CoreAppTest, MusicOfTheSameNameGoesOnUnlessReset) {
