@@ -20,13 +20,17 @@ char pendingBytes[PendingCapacity];
 volatile size_t pendingSize = 0;
 volatile int fileFd = -1;
 
-void WritePending() {
-    size_t n = pendingSize, done = 0;
-    while (done < n && fileFd >= 0) {
-        ssize_t w = ::write(fileFd, pendingBytes + done, n - done);
+// Writes the bytes to the file whole (as far as it takes them).
+void WriteAll(const char* bytes, size_t n) {
+    for (size_t done = 0; done < n && fileFd >= 0;) {
+        const ssize_t w = ::write(fileFd, bytes + done, n - done);
         if (w <= 0) break;
         done += size_t(w);
     }
+}
+
+void WritePending() {
+    WriteAll(pendingBytes, pendingSize);
     pendingSize = 0;
 }
 
@@ -72,11 +76,7 @@ LogState& State() {
 void Append(const char* bytes, size_t n) {
     if (pendingSize + n > PendingCapacity) WritePending();
     if (n > PendingCapacity) {
-        for (size_t done = 0; done < n && fileFd >= 0;) {
-            ssize_t w = ::write(fileFd, bytes + done, n - done);
-            if (w <= 0) break;
-            done += size_t(w);
-        }
+        WriteAll(bytes, n);
         return;
     }
     for (size_t i = 0; i < n; ++i) pendingBytes[pendingSize + i] = bytes[i];
